@@ -1,0 +1,17 @@
+// Quoting of values spliced into SQL text.
+//
+// Every value that goes between single quotes in a statement passes SqlEscape,
+// which doubles each single quote. An ordinary code or date comes out unchanged;
+// a hostile one cannot end the literal early.
+#pragma once
+
+#include <QString>
+
+namespace modora::text {
+
+QString SqlEscape(const QString& value);
+
+// The value as a complete literal: a single quote, SqlEscape(value), a single quote.
+QString SqlLiteral(const QString& value);
+
+}  // namespace modora::text

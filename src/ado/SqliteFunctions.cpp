@@ -1,0 +1,143 @@
+#include "ado/SqliteFunctions.h"
+
+#include "text/DateParse.h"
+
+#include <QDateTime>
+#include <QString>
+#include <sqlite3.h>
+
+#include <cstring>
+
+namespace modora::ado {
+namespace {
+
+using text::DateTimeParts;
+
+bool LooksCanonical(const char* s, int n) {
+  if (n != 23) return false;
+  static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd.ddd";
+  for (int i = 0; i < 23; ++i) {
+    if (kShape[i] == 'd' ? (s[i] < '0' || s[i] > '9') : s[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+// Orders date texts as dates; texts that are no date sort after all dates, by bytes.
+int CompareDateTexts(void*, int na, const void* va, int nb, const void* vb) {
+  const char* a = static_cast<const char*>(va);
+  const char* b = static_cast<const char*>(vb);
+  char ca[23], cb[23];
+  bool okA = LooksCanonical(a, na), okB = LooksCanonical(b, nb);
+  if (!okA) {
+    if (auto p = text::ParseDateTimeUtf8(a, static_cast<size_t>(na))) {
+      text::WriteCanonical(*p, ca);
+      a = ca;
+      na = 23;
+      okA = true;
+    }
+  }
+  if (!okB) {
+    if (auto p = text::ParseDateTimeUtf8(b, static_cast<size_t>(nb))) {
+      text::WriteCanonical(*p, cb);
+      b = cb;
+      nb = 23;
+      okB = true;
+    }
+  }
+  if (okA != okB) return okA ? -1 : 1;
+  const int common = na < nb ? na : nb;
+  const int c = std::memcmp(a, b, static_cast<size_t>(common));
+  if (c != 0) return c;
+  return na - nb;
+}
+
+void ResultCanonical(sqlite3_context* ctx, const DateTimeParts& p) {
+  char buf[23];
+  text::WriteCanonical(p, buf);
+  sqlite3_result_text(ctx, buf, 23, SQLITE_TRANSIENT);
+}
+
+void MssqlDatetime(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+      sqlite3_result_null(ctx);
+      return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+      // SQL Server reads a number as days since 1900-01-01.
+      const double days = sqlite3_value_double(v);
+      QDateTime t(QDate(1900, 1, 1), QTime(0, 0));
+      t = t.addMSecs(static_cast<qint64>(days * 86400000.0));
+      const QDate d = t.date();
+      const QTime tm = t.time();
+      if (d.year() < 1753 || d.year() > 9999) break;
+      ResultCanonical(ctx, DateTimeParts{d.year(), d.month(), d.day(), tm.hour(), tm.minute(),
+                                         tm.second(), tm.msec()});
+      return;
+    }
+    default: {
+      const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
+      const int n = sqlite3_value_bytes(v);
+      if (LooksCanonical(s, n)) {
+        sqlite3_result_value(ctx, v);
+        return;
+      }
+      size_t i = 0;
+      while (i < static_cast<size_t>(n) && (s[i] == ' ' || s[i] == '\t')) ++i;
+      if (i == static_cast<size_t>(n)) {  // SQL Server stores '' as 1900-01-01
+        ResultCanonical(ctx, DateTimeParts{1900, 1, 1, 0, 0, 0, 0});
+        return;
+      }
+      if (auto p = text::ParseDateTimeUtf8(s, static_cast<size_t>(n))) {
+        ResultCanonical(ctx, *p);
+        return;
+      }
+      break;
+    }
+  }
+  sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
+}
+
+void CharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const QString needle = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])),
+                                           sqlite3_value_bytes(argv[0]));
+  const QString hay = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                        sqlite3_value_bytes(argv[1]));
+  qsizetype from = 0;
+  if (argc > 2 && sqlite3_value_type(argv[2]) != SQLITE_NULL) {
+    from = static_cast<qsizetype>(sqlite3_value_int64(argv[2])) - 1;
+    if (from < 0) from = 0;
+  }
+  if (needle.isEmpty()) {
+    sqlite3_result_int64(ctx, 0);
+    return;
+  }
+  const qsizetype at = hay.indexOf(needle, from, Qt::CaseInsensitive);
+  sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
+}
+
+void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDate d = now.date();
+  const QTime t = now.time();
+  ResultCanonical(ctx, DateTimeParts{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
+}
+
+}  // namespace
+
+int RegisterSqlServerFunctions(sqlite3* db) {
+  const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+  int rc = sqlite3_create_collation(db, "MSDATETIME", SQLITE_UTF8, nullptr, CompareDateTexts);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "mssql_datetime", 1, det, nullptr, MssqlDatetime, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "charindex", 2, det, nullptr, CharIndex, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "charindex", 3, det, nullptr, CharIndex, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDate, nullptr, nullptr);
+  return rc;
+}
+
+}  // namespace modora::ado

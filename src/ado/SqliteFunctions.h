@@ -1,0 +1,18 @@
+// SQL functions and the datetime collation the embedded store needs to give
+// SQL Server's answers:
+//   MSDATETIME collation  compares date texts as dates ('2005-3-1' equals
+//                         '2005-03-01 00:00:00.000'); declared on datetime columns
+//   mssql_datetime(x)     SQL Server's conversion to datetime, as canonical text;
+//                         raises "Conversion failed ..." for text that is no date
+//   charindex(a, b[, s])  position of a in b, 1-based, without regard to case
+//   getdate()             the local time as canonical datetime text
+#pragma once
+
+struct sqlite3;
+
+namespace modora::ado {
+
+// Returns an SQLite result code.
+int RegisterSqlServerFunctions(sqlite3* db);
+
+}  // namespace modora::ado
