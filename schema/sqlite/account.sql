@@ -89,7 +89,7 @@ CREATE TABLE IA_Subsidiary (
   cFree2       nvarchar(20) COLLATE NOCASE,
   IAInQuantity float,
   cVouType     nvarchar(2)  COLLATE NOCASE,
-  dKeepDate    datetime     COLLATE MSDATETIME
+  dKeepDate    datetime TEXT     COLLATE MSDATETIME
 );
 
 -- Receipt and issue documents: header and lines.
@@ -98,7 +98,7 @@ CREATE TABLE RdRecord (
   cWhCode    nvarchar(10) COLLATE NOCASE,
   bRdFlag    bit,
   cVouchType nvarchar(2)  COLLATE NOCASE,
-  dDate      datetime     COLLATE MSDATETIME,
+  dDate      datetime TEXT     COLLATE MSDATETIME,
   cAccounter nvarchar(20) COLLATE NOCASE
 );
 CREATE INDEX RdRecord_date ON RdRecord (dDate);
@@ -127,13 +127,13 @@ CREATE TABLE GL_accvouch (
 CREATE TABLE Ar_Detail (
   iId      integer PRIMARY KEY AUTOINCREMENT,
   cVouchID nvarchar(30) COLLATE NOCASE,
-  dDate    datetime     COLLATE MSDATETIME,
+  dDate    datetime TEXT     COLLATE MSDATETIME,
   iAmount  float
 );
 CREATE TABLE Ap_Detail (
   iId      integer PRIMARY KEY AUTOINCREMENT,
   cVouchID nvarchar(30) COLLATE NOCASE,
-  dDate    datetime     COLLATE MSDATETIME,
+  dDate    datetime TEXT     COLLATE MSDATETIME,
   iAmount  float
 );
 CREATE TABLE fa_Cards (

@@ -1,5 +1,6 @@
 -- The system database klsystem of the embedded store (SQLite).
--- Types follow SQL Server's: datetime columns keep canonical text
+-- Types follow SQL Server's: datetime columns (declared "datetime TEXT" so that
+-- SQLite never turns a date text such as 20050301 into a number) keep canonical text
 -- "YYYY-MM-DD HH:MM:SS.SSS" (the triggers below convert any date text SQL
 -- Server accepts) and compare as dates (collation MSDATETIME); text compares
 -- without regard to case (NOCASE); integers and bits compare equal to quoted
@@ -18,8 +19,8 @@ CREATE TABLE UA_Account_sub (
   cAcc_Id     nvarchar(3)  COLLATE NOCASE NOT NULL,
   iYear       int          NOT NULL,
   cSub_Id     nvarchar(2)  COLLATE NOCASE NOT NULL,
-  dSubSysUsed datetime     COLLATE MSDATETIME,
-  dSubOriDate datetime     COLLATE MSDATETIME,
+  dSubSysUsed datetime TEXT     COLLATE MSDATETIME,
+  dSubOriDate datetime TEXT     COLLATE MSDATETIME,
   cUser_Id    nvarchar(20) COLLATE NOCASE,
   iModiPeri   int,
   bIsDelete   bit          DEFAULT 0,
@@ -31,8 +32,8 @@ CREATE TABLE UA_period (
   cAcc_Id   nvarchar(3) COLLATE NOCASE NOT NULL,
   iYear     int         NOT NULL,
   iID       int         NOT NULL,
-  dBegin    datetime    COLLATE MSDATETIME,
-  dEnd      datetime    COLLATE MSDATETIME,
+  dBegin    datetime TEXT    COLLATE MSDATETIME,
+  dEnd      datetime TEXT    COLLATE MSDATETIME,
   bIsDelete bit         DEFAULT 0,
   PRIMARY KEY (cAcc_Id, iYear, iID)
 );
@@ -55,7 +56,7 @@ CREATE TABLE UA_task (
   cAcc_id   nvarchar(3)  COLLATE NOCASE,
   cSub_id   nvarchar(2)  COLLATE NOCASE,
   cUser_Id  nvarchar(20) COLLATE NOCASE,
-  dBegin    datetime     COLLATE MSDATETIME
+  dBegin    datetime TEXT     COLLATE MSDATETIME
 );
 
 -- The standalone host's own tables (not the suite's).
@@ -65,13 +66,13 @@ CREATE TABLE Modora_Lock (
   cUser_Id  nvarchar(20)  COLLATE NOCASE,
   cComputer nvarchar(60)  COLLATE NOCASE,
   cToken    nvarchar(60)  COLLATE NOCASE,
-  dTime     datetime      COLLATE MSDATETIME
+  dTime     datetime TEXT      COLLATE MSDATETIME
 );
 
 -- The audit trail: one row per committed start, re-date, cancel or conversion.
 CREATE TABLE Modora_AuditTrail (
   iId       integer PRIMARY KEY AUTOINCREMENT,
-  dTime     datetime     COLLATE MSDATETIME,
+  dTime     datetime TEXT     COLLATE MSDATETIME,
   cUser_Id  nvarchar(20) COLLATE NOCASE,
   cComputer nvarchar(60) COLLATE NOCASE,
   cAcc_Id   nvarchar(3)  COLLATE NOCASE,

@@ -16,7 +16,10 @@ void Connection::open(const QString& connectionText, const QString& user, const 
     try {
       return ConnectionText::parse(connectionText).isEmbedded();
     } catch (const Error&) {
-      return false;  // not key=value text: let the ODBC driver judge it
+      // Text that names the embedded store but cannot be read is our error to
+      // report; anything else the ODBC driver judges.
+      if (connectionText.contains(QLatin1String("sqlite"), Qt::CaseInsensitive)) throw;
+      return false;
     }
   }();
   std::shared_ptr<Driver> d = embedded ? OpenSqliteDriver(ConnectionText::parse(connectionText))

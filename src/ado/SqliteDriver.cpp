@@ -128,7 +128,7 @@ class SqliteRowWriter final : public RowWriter {
 
 }  // namespace
 
-SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog) {
+SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int connectTimeout) {
   const QFileInfo folder(dir);
   if (dir.isEmpty() || !folder.isDir())
     throw Error(Error::kConnectionFailure,
@@ -155,7 +155,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog) {
   try {
     if (RegisterSqlServerFunctions(db_) != SQLITE_OK) fail(sqlite3_errcode(db_));
     maxAttached_ = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
-    setCommandTimeout(30);
+    setCommandTimeout(connectTimeout);
     // Reading the schema here turns a corrupt or foreign file into an error now.
     runNative(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
     runNative(QStringLiteral("ATTACH DATABASE ':memory:' AS tempdb"));
@@ -486,7 +486,13 @@ std::shared_ptr<Driver> OpenSqliteDriver(const ConnectionText& text) {
   const QString dir = text.value(QStringLiteral("Data Source")).value_or(QString());
   const QString catalog = text.value(QStringLiteral("Initial Catalog"))
                               .value_or(text.value(QStringLiteral("Database")).value_or(QStringLiteral("klsystem")));
-  return std::make_shared<SqliteDriver>(dir, catalog);
+  // "Connect Timeout" (or "Connection Timeout"): seconds to wait for a locked
+  // store while opening; 15 as in ADO when absent.
+  const QString timeout = text.value(QStringLiteral("Connect Timeout"))
+                              .value_or(text.value(QStringLiteral("Connection Timeout")).value_or(QStringLiteral("15")));
+  bool ok = false;
+  const int seconds = timeout.trimmed().toInt(&ok);
+  return std::make_shared<SqliteDriver>(dir, catalog, ok && seconds >= 0 ? seconds : 15);
 }
 
 }  // namespace modora::ado

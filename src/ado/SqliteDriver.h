@@ -24,9 +24,10 @@ namespace modora::ado {
 class SqliteDriver final : public Driver, public tsql::SchemaResolver,
                            public std::enable_shared_from_this<SqliteDriver> {
  public:
-  // Opens DIR/catalog.db (name matched without regard to case). Throws
+  // Opens DIR/catalog.db (name matched without regard to case), waiting up to
+  // `connectTimeout` seconds (0 = no limit) for a locked file. Throws
   // ado::Error when the folder or file is missing or is not a database.
-  SqliteDriver(const QString& dir, const QString& catalog);
+  SqliteDriver(const QString& dir, const QString& catalog, int connectTimeout);
   ~SqliteDriver() override;
 
   bool isEmbedded() const override { return true; }

@@ -200,6 +200,7 @@ class Rewriter {
           if (type < t_.size() && (t_[type].is("DATETIME") || t_[type].is("SMALLDATETIME") ||
                                    t_[type].is("DATE") || t_[type].is("DATETIME2"))) {
             replace(i, QStringLiteral("mssql_datetime"));
+            if (k > 0 && t_[k - 1].kind == TokKind::Space) p_[k - 1].dropped = true;
             for (size_t d = k; d <= type; ++d) p_[d].dropped = true;
           }
           break;
@@ -262,9 +263,8 @@ class Rewriter {
           const size_t target = next(i);
           if (target >= t_.size() || !p_[target].qualified) SyntaxError(QStringLiteral("INTO"));
           const QString name = p_[target].out;
-          p_[i].dropped = true;
-          p_[target].dropped = true;
-          if (target + 1 < t_.size() && t_[target + 1].kind == TokKind::Space) p_[target + 1].dropped = true;
+          if (i > 0 && t_[i - 1].kind == TokKind::Space) p_[i - 1].dropped = true;
+          for (size_t d = i; d <= target; ++d) p_[d].dropped = true;  // INTO, blank, target
           p_[head].prefix = QStringLiteral("CREATE TABLE ") + name + QStringLiteral(" AS ");
           result->createsTable = true;
           break;
