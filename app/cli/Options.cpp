@@ -1,0 +1,75 @@
+#include "app/cli/Options.h"
+
+#include <modora/ado/ConnectionText.h>
+
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace modora::app {
+
+void AddCommonOptions(QCommandLineParser& p) {
+  p.addOption({QStringLiteral("data"), QStringLiteral("Folder of the embedded store."), QStringLiteral("DIR")});
+  p.addOption({QStringLiteral("conn"), QStringLiteral("Connection text of the system database (wins over --data)."),
+               QStringLiteral("TEXT")});
+  p.addOption({QStringLiteral("user"), QStringLiteral("User of the login (default: the operating-system user)."),
+               QStringLiteral("ID")});
+  p.addOption({QStringLiteral("admin"), QStringLiteral("The login holds administrator rights.")});
+  p.addOption({QStringLiteral("lang"), QStringLiteral("Language of texts: zh_CN or en."), QStringLiteral("LANG")});
+  p.addOption({QStringLiteral("older"), QStringLiteral("Run the older build (with the conversion tool).")});
+  p.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to every question.")});
+  p.addOption({QStringLiteral("trace"), QStringLiteral("Write every call as a JSON line to FILE (- for stdout)."),
+               QStringLiteral("FILE")});
+  p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")});
+}
+
+QString DefaultDataDir() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/modora");
+}
+
+QString OperatingSystemUser() {
+  if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_name != nullptr)
+    return QString::fromLocal8Bit(pw->pw_name);
+  return qEnvironmentVariable("USER", QStringLiteral("user"));
+}
+
+std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
+  QTextStream err(stderr);
+  CommonOptions o;
+  o.dataDir = p.isSet(QStringLiteral("data")) ? p.value(QStringLiteral("data")) : DefaultDataDir();
+  if (o.dataDir.isEmpty()) {
+    err << "modora: --data needs a folder\n";
+    return std::nullopt;
+  }
+  o.dataDir = QDir(o.dataDir).absolutePath();
+  o.connGiven = p.isSet(QStringLiteral("conn"));
+  o.connectionText = o.connGiven ? p.value(QStringLiteral("conn"))
+                                 : ado::ConnectionText::embedded(o.dataDir, QStringLiteral("KLSystem"));
+  o.userGiven = p.isSet(QStringLiteral("user"));
+  o.user = o.userGiven ? p.value(QStringLiteral("user")) : OperatingSystemUser();
+  o.admin = p.isSet(QStringLiteral("admin"));
+  o.older = p.isSet(QStringLiteral("older"));
+  o.yes = p.isSet(QStringLiteral("yes"));
+  o.traceFile = p.value(QStringLiteral("trace"));
+  if (p.isSet(QStringLiteral("trace")) && o.traceFile.isEmpty()) {
+    err << "modora: --trace needs a file name or -\n";
+    return std::nullopt;
+  }
+  QString lang = p.value(QStringLiteral("lang"));
+  if (lang.isEmpty()) lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN") : QStringLiteral("en");
+  const QString l = lang.toLower();
+  if (l == QLatin1String("zh_cn") || l == QLatin1String("zh") || l == QLatin1String("cn")) {
+    o.language = QStringLiteral("zh_CN");
+  } else if (l == QLatin1String("en") || l == QLatin1String("en_us")) {
+    o.language = QStringLiteral("en");
+  } else {
+    err << "modora: --lang must be zh_CN or en, not '" << lang << "'\n";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace modora::app

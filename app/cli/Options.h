@@ -1,0 +1,42 @@
+// Options every command takes, and the values parsed from them.
+//
+//   --data DIR     the embedded store (default: the user's data folder)
+//   --conn TEXT    any connection text; wins over --data
+//   --user ID      the login's user (default: the operating-system user)
+//   --admin        the login holds administrator rights
+//   --lang L       zh_CN or en (default: from the locale)
+//   --older        the older build
+//   --yes          answer Yes to every question
+//   --trace FILE   one JSON object per line for every call ("-" = stdout)
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <optional>
+
+namespace modora::app {
+
+struct CommonOptions {
+  QString dataDir;         // resolved: --data or the default folder
+  QString connectionText;  // resolved: --conn or the embedded text for dataDir
+  bool connGiven = false;
+  QString user;            // resolved: --user or the OS user
+  bool userGiven = false;
+  bool admin = false;
+  QString language;        // "zh_CN" or "en"
+  bool older = false;
+  bool yes = false;
+  QString traceFile;       // empty = no trace
+};
+
+// Adds the common options to a parser.
+void AddCommonOptions(QCommandLineParser& parser);
+// Reads them back; nullopt (after a message on stderr) for a bad value.
+std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& parser);
+
+// The folder used when --data is not given (~/.local/share/modora).
+QString DefaultDataDir();
+// The operating-system user's name.
+QString OperatingSystemUser();
+
+}  // namespace modora::app
