@@ -1,0 +1,281 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en">
+<context>
+    <name>Captions</name>
+    <message id="Ledra.AA.SysStart.Information">
+        <extracomment>Title of every message box.</extracomment>
+        <translation>Information</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SytemStart">
+        <extracomment>Console window caption.</extracomment>
+        <translation>Subsystem Start</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Account_Start_Date">
+        <extracomment>Console header label before the account set is known.</extracomment>
+        <translation>Account set start date</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemCode">
+        <extracomment>Console list column: subsystem code.</extracomment>
+        <translation>Subsystem code</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemName">
+        <extracomment>Console list column: subsystem name.</extracomment>
+        <translation>Subsystem name</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_Account_Date">
+        <extracomment>Console list column: accounting period of the start.</extracomment>
+        <translation>Start period</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_Native_Date">
+        <extracomment>Console list column: calendar date of the start.</extracomment>
+        <translation>Start date</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starter">
+        <extracomment>Console list column: user who started the subsystem.</extracomment>
+        <translation>Started by</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Save">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>Save</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Refresh">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>Refresh</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Exit">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>Exit</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Help">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>Help</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Select_Account">
+        <extracomment>Account-set picker window caption.</extracomment>
+        <translation>Select Account Set</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Sequence_Number">
+        <extracomment>Picker column: row number.</extracomment>
+        <translation>No.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Account_Code">
+        <extracomment>Picker column.</extracomment>
+        <translation>Account set code</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Account_Name">
+        <extracomment>Picker column.</extracomment>
+        <translation>Account set name</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.StartYear">
+        <extracomment>Picker column.</extracomment>
+        <translation>Year created</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.StartMonth">
+        <extracomment>Picker column.</extracomment>
+        <translation>Start month</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Edition">
+        <extracomment>Picker column: enterprise or group edition of the account set.</extracomment>
+        <translation>Edition</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm">
+        <extracomment>Picker button.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Cancel">
+        <extracomment>Picker button.</extracomment>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message id="Ledra.AA.SysStart.No_Login_Object">
+        <extracomment>The host called without a login.</extracomment>
+        <translation>No login object was passed in.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.AdminAuth">
+        <extracomment>The user is not an administrator.</extracomment>
+        <translation>Only an administrator can start or cancel subsystems.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Dynamic_Lib_of_ConnectDB">
+        <extracomment>The database service cannot be created.</extracomment>
+        <translation>The database access component cannot be created. Please check that the suite is completely installed.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.DBConnectionFail_and_CheckDBConnect">
+        <extracomment>The database service reports a failed connection.</extracomment>
+        <translation>Connecting to the database failed. Please check the database connection settings.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Find_ARModule">
+        <extracomment>The receivables business object cannot be created.</extracomment>
+        <translation>The receivables component cannot be found. Please check that the suite is completely installed.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.No_Account_Info">
+        <extracomment>The picker finds no account set.</extracomment>
+        <translation>There is no account set information.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Get_Account_Start_Info">
+        <extracomment>The account set's own start period cannot be read.</extracomment>
+        <translation>The start information of the account set cannot be read.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Judge_Inputed_Data">
+        <extracomment>Checking a subsystem for business data failed.</extracomment>
+        <translation>An error occurred while checking whether the subsystem holds data.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.NetError_ConnectionFail">
+        <extracomment>Network failure while the list is read.</extracomment>
+        <translation>Network error: the connection to the database failed.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.System_Started_and_Cannot_Clear">
+        <extracomment>Unticking a subsystem that holds data.</extracomment>
+        <translation>The subsystem has been started and holds data; its start cannot be cleared.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Code_Not_Existed">
+        <extracomment>Returned as a result text for an unknown subsystem code.</extracomment>
+        <translation>The code does not exist.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Database_Not_Existed_and_Choose_Start_Date_Again">
+        <extracomment>No account database for the start year.</extracomment>
+        <translation>There is no year database for the chosen start date. Please choose another start date.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Maximum_Settled_Month_Error">
+        <extracomment>The month-end query returned nothing.</extracomment>
+        <translation>An error occurred while reading the closed months of the subsystem.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Enough_Restraint_Condition ">
+        <extracomment>The key ends with a blank. Start constraint of purchasing or sales not met.</extracomment>
+        <translation>The conditions for starting this subsystem are not met.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Enough_Restraint_Condition_and_Check_Receipt">
+        <extracomment>Start constraint of stock not met.</extracomment>
+        <translation>The conditions for starting this subsystem are not met. Please check the related documents.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Get_Corresponding_Account_Start_Year_and_Month">
+        <extracomment>No accounting period contains the picked date.</extracomment>
+        <translation>No accounting year and month correspond to the chosen date.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm_to_Start_System">
+        <extracomment>Yes/No question.</extracomment>
+        <translation>Do you really want to start this subsystem?</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm_to_Login_off">
+        <extracomment>Yes/No question.</extracomment>
+        <translation>Do you really want to cancel the start of this subsystem?</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm_to_Modify_StartInfo">
+        <extracomment>Yes/No question.</extracomment>
+        <translation>Do you really want to change the start of this subsystem?</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Select_Start_Account_Date">
+        <extracomment>Save without a start period.</extracomment>
+        <translation>Please choose the start period.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Choose_Starting">
+        <extracomment>Save on a row that is not ticked.</extracomment>
+        <translation>Please tick the subsystem to start it.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.System_Started_and_Cannot_Modify">
+        <extracomment>Save on a subsystem that holds data.</extracomment>
+        <translation>The subsystem has been started and holds data; its start cannot be changed.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemStart_Date_Greater_Account_Date">
+        <extracomment>Start period before the account set's own start.</extracomment>
+        <translation>The start period of the subsystem must not be earlier than the start period of the account set.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemStart_Year_Greater_Account_Year">
+        <extracomment>Start year before the account set's own start year.</extracomment>
+        <translation>The start year of the subsystem must not be earlier than the start year of the account set.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Judge_Group_Edition_Account">
+        <extracomment>The edition of the account set cannot be read.</extracomment>
+        <translation>An error occurred while checking whether the account set is a group edition.</translation>
+    </message>
+</context>
+<context>
+    <name>Formatted messages</name>
+    <message id="Ledra.AA.SysStart.Starting_Account_YearMonth(Param3)">
+        <extracomment>Console header. {0} account set code, {1} account set name, {2} start year, {3} start month.</extracomment>
+        <translation>[{0}]{1} account set start period: year {2}, month {3}</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Must_Start_Firstly(Param0)">
+        <extracomment>{0} subsystem that must be started first. The Chinese text starts with a blank.</extracomment>
+        <translation>{0} must be started first.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Integrated_Use(Param2)">
+        <extracomment>{0}, {1}, {2} subsystems.</extracomment>
+        <translation>{0} must be started: {1} can only be used together with {2}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Integrated_Use(Param3)">
+        <extracomment>{0}, {1}, {2}, {3} subsystems.</extracomment>
+        <translation>{0} must be started: {1} can only be used together with {2} and {3}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Integrated_Use(Param4)">
+        <extracomment>{0}..{4} subsystems.</extracomment>
+        <translation>{0} and {1} must be started first: {2} can only be used together with {3} and {4}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Month_Greater_Equal(Param1)">
+        <extracomment>{0} subsystem being started, {1} other subsystem.</extracomment>
+        <translation>The start month of {0} must not be earlier than the start month of {1}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Month_Less_Equal(Param1)">
+        <extracomment>{0} subsystem being started, {1} other subsystem.</extracomment>
+        <translation>The start month of {0} must not be later than the start month of {1}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Year_Greater_Equal(Param1)">
+        <extracomment>{0} subsystem being started, {1} other subsystem.</extracomment>
+        <translation>The start year of {0} must not be earlier than the start year of {1}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Year_Greater(Param2)">
+        <extracomment>{0} subsystem being started, {1} other subsystem, {2} the other's start year.</extracomment>
+        <translation>The start year of {0} must be later than the start year of {1}: {2}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Month_Greater_Equal_UnSettle_Accounts(Param2)">
+        <extracomment>{0} subsystem being started, {1} other subsystem, {2} the other's first open month.</extracomment>
+        <translation>The start month of {0} must not be earlier than the first open month of {1}: month {2}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.ReSelect_StartYear">
+        <extracomment>{0} other subsystem, {1} subsystem being started. The Chinese text ends with a blank.</extracomment>
+        <translation>{0} has already closed the chosen year, so {1} cannot start in it. Please choose another start year.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Group_Edition_Account_and_Cannot_Start">
+        <extracomment>{0} account set code, {1} subsystem.</extracomment>
+        <translation>Account set [{0}] is a group edition; {1} cannot be started in it.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Enterprise_Edition_Account_and_Cannot_Start">
+        <extracomment>{0} account set code, {1} subsystem.</extracomment>
+        <translation>Account set [{0}] is an enterprise edition; {1} cannot be started in it.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Started_and_Cannot_Restart">
+        <extracomment>{0} the subsystem already started, {1} the subsystem being started.</extracomment>
+        <translation>{0} has been started, so {1} cannot be started as well.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.DB_Not_Ready_and_Cannot_Start">
+        <extracomment>{0} subsystem.</extracomment>
+        <translation>The account database is not ready, so {0} cannot be started.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Settled_and_Cannot_Start">
+        <extracomment>{0} receivables, {1} payables, {2} subsystem being started.</extracomment>
+        <translation>{0} or {1} has already closed periods, so {2} cannot be started.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Enough_Restraint_Condition2">
+        <extracomment>{0} subsystem.</extracomment>
+        <translation>The conditions for starting {0} are not met.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Must_Select_Date(Param1)">
+        <extracomment>{0} subsystem, {1} begin date of its period.</extracomment>
+        <translation>To start {0}, choose the first day of its accounting period: {1}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Modify_and_Must_Select_Date(Param1)">
+        <extracomment>{0} subsystem, {1} begin date of its period.</extracomment>
+        <translation>To change the start of {0}, choose the first day of its accounting period: {1}.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Login_Off(Param3)">
+        <extracomment>{0} blocking subsystem, {1} and {2} subsystem being cancelled, {3} blocking subsystem.</extracomment>
+        <translation>{0} has been started and can only be used together with {1}. To cancel {2}, cancel {3} first.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Login_Off(Param4)">
+        <extracomment>{0} blocking subsystem, {1} and {2} its partners, {3} subsystem being cancelled, {4} blocking subsystem.</extracomment>
+        <translation>{0} has been started and can only be used together with {1} and {2}. To cancel {3}, cancel {4} first.</translation>
+    </message>
+</context>
+</TS>

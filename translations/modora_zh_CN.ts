@@ -1,0 +1,281 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Captions</name>
+    <message id="Ledra.AA.SysStart.Information">
+        <extracomment>Title of every message box.</extracomment>
+        <translation>提示信息</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SytemStart">
+        <extracomment>Console window caption.</extracomment>
+        <translation>系统启用</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Account_Start_Date">
+        <extracomment>Console header label before the account set is known.</extracomment>
+        <translation>账套启用日期</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemCode">
+        <extracomment>Console list column: subsystem code.</extracomment>
+        <translation>系统编码</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemName">
+        <extracomment>Console list column: subsystem name.</extracomment>
+        <translation>系统名称</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_Account_Date">
+        <extracomment>Console list column: accounting period of the start.</extracomment>
+        <translation>启用会计期间</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_Native_Date">
+        <extracomment>Console list column: calendar date of the start.</extracomment>
+        <translation>启用自然日期</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starter">
+        <extracomment>Console list column: user who started the subsystem.</extracomment>
+        <translation>启用人</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Save">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>保存</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Refresh">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>刷新</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Exit">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>退出</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Help">
+        <extracomment>Toolbar button.</extracomment>
+        <translation>帮助</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Select_Account">
+        <extracomment>Account-set picker window caption.</extracomment>
+        <translation>选择账套</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Sequence_Number">
+        <extracomment>Picker column: row number.</extracomment>
+        <translation>序号</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Account_Code">
+        <extracomment>Picker column.</extracomment>
+        <translation>账套编码</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Account_Name">
+        <extracomment>Picker column.</extracomment>
+        <translation>账套名称</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.StartYear">
+        <extracomment>Picker column.</extracomment>
+        <translation>创建年</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.StartMonth">
+        <extracomment>Picker column.</extracomment>
+        <translation>启用月</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Edition">
+        <extracomment>Picker column: enterprise or group edition of the account set.</extracomment>
+        <translation>账套版本</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm">
+        <extracomment>Picker button.</extracomment>
+        <translation>确定</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Cancel">
+        <extracomment>Picker button.</extracomment>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message id="Ledra.AA.SysStart.No_Login_Object">
+        <extracomment>The host called without a login.</extracomment>
+        <translation>没有传入Login对象！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.AdminAuth">
+        <extracomment>The user is not an administrator.</extracomment>
+        <translation>只有系统管理员才能进行系统启用操作！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Dynamic_Lib_of_ConnectDB">
+        <extracomment>The database service cannot be created.</extracomment>
+        <translation>无法创建数据库访问组件，请检查系统是否完整安装！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.DBConnectionFail_and_CheckDBConnect">
+        <extracomment>The database service reports a failed connection.</extracomment>
+        <translation>连接数据库失败，请检查数据库连接设置！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Find_ARModule">
+        <extracomment>The receivables business object cannot be created.</extracomment>
+        <translation>找不到应收款管理组件，请检查系统是否完整安装！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.No_Account_Info">
+        <extracomment>The picker finds no account set.</extracomment>
+        <translation>没有账套信息</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Get_Account_Start_Info">
+        <extracomment>The account set's own start period cannot be read.</extracomment>
+        <translation>无法获取账套启用信息</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Judge_Inputed_Data">
+        <extracomment>Checking a subsystem for business data failed.</extracomment>
+        <translation>判断系统是否录入数据时出错！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.NetError_ConnectionFail">
+        <extracomment>Network failure while the list is read.</extracomment>
+        <translation>网络错误，数据库连接失败！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.System_Started_and_Cannot_Clear">
+        <extracomment>Unticking a subsystem that holds data.</extracomment>
+        <translation>系统已经启用并且录入数据，不允许清除！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Code_Not_Existed">
+        <extracomment>Returned as a result text for an unknown subsystem code.</extracomment>
+        <translation>编码不存在！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Database_Not_Existed_and_Choose_Start_Date_Again">
+        <extracomment>No account database for the start year.</extracomment>
+        <translation>选择的启用日期对应的年度库不存在，请重新选择启用日期！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Maximum_Settled_Month_Error">
+        <extracomment>The month-end query returned nothing.</extracomment>
+        <translation>读取系统的已结账月份时出错！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Enough_Restraint_Condition ">
+        <extracomment>The key ends with a blank. Start constraint of purchasing or sales not met.</extracomment>
+        <translation>不满足系统启用的约束条件！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Enough_Restraint_Condition_and_Check_Receipt">
+        <extracomment>Start constraint of stock not met.</extracomment>
+        <translation>不满足系统启用的约束条件，请检查相关单据！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Get_Corresponding_Account_Start_Year_and_Month">
+        <extracomment>No accounting period contains the picked date.</extracomment>
+        <translation>无法找到对应的会计启用年和月！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm_to_Start_System">
+        <extracomment>Yes/No question.</extracomment>
+        <translation>确实要启用当前系统吗？</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm_to_Login_off">
+        <extracomment>Yes/No question.</extracomment>
+        <translation>确实要注销当前系统吗？</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Confirm_to_Modify_StartInfo">
+        <extracomment>Yes/No question.</extracomment>
+        <translation>确实要修改当前系统的启用信息吗？</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Select_Start_Account_Date">
+        <extracomment>Save without a start period.</extracomment>
+        <translation>请选择启用会计期间！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Choose_Starting">
+        <extracomment>Save on a row that is not ticked.</extracomment>
+        <translation>请选中启用！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.System_Started_and_Cannot_Modify">
+        <extracomment>Save on a subsystem that holds data.</extracomment>
+        <translation>系统已经启用并且录入数据不允许修改！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemStart_Date_Greater_Account_Date">
+        <extracomment>Start period before the account set's own start.</extracomment>
+        <translation>系统启用会计期间必须大于等于账套启用会计期间！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.SystemStart_Year_Greater_Account_Year">
+        <extracomment>Start year before the account set's own start year.</extracomment>
+        <translation>系统启用年度必须大于等于账套启用年度！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Judge_Group_Edition_Account">
+        <extracomment>The edition of the account set cannot be read.</extracomment>
+        <translation>判断账套是否为集团版时出错！</translation>
+    </message>
+</context>
+<context>
+    <name>Formatted messages</name>
+    <message id="Ledra.AA.SysStart.Starting_Account_YearMonth(Param3)">
+        <extracomment>Console header. {0} account set code, {1} account set name, {2} start year, {3} start month.</extracomment>
+        <translation>[{0}]{1} 账套启用会计期间 {2} 年{3} 月</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Must_Start_Firstly(Param0)">
+        <extracomment>{0} subsystem that must be started first. The Chinese text starts with a blank.</extracomment>
+        <translation> 必须先启用{0}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Integrated_Use(Param2)">
+        <extracomment>{0}, {1}, {2} subsystems.</extracomment>
+        <translation>必须启用{0}，{1}必须与{2}集成使用！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Integrated_Use(Param3)">
+        <extracomment>{0}, {1}, {2}, {3} subsystems.</extracomment>
+        <translation>必须启用{0}，{1}必须与{2}、{3}集成使用！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Integrated_Use(Param4)">
+        <extracomment>{0}..{4} subsystems.</extracomment>
+        <translation>必须先启用{0}和{1}，{2}必须与{3}、{4}集成使用！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Month_Greater_Equal(Param1)">
+        <extracomment>{0} subsystem being started, {1} other subsystem.</extracomment>
+        <translation>{0}的启用月必须大于等于{1}的启用月！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Month_Less_Equal(Param1)">
+        <extracomment>{0} subsystem being started, {1} other subsystem.</extracomment>
+        <translation>{0}的启用月必须小于等于{1}的启用月！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Year_Greater_Equal(Param1)">
+        <extracomment>{0} subsystem being started, {1} other subsystem.</extracomment>
+        <translation>{0}的启用年必须大于等于{1}的启用年！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Year_Greater(Param2)">
+        <extracomment>{0} subsystem being started, {1} other subsystem, {2} the other's start year.</extracomment>
+        <translation>{0}的启用年必须大于{1}的启用年:{2}年！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Starting_Month_Greater_Equal_UnSettle_Accounts(Param2)">
+        <extracomment>{0} subsystem being started, {1} other subsystem, {2} the other's first open month.</extracomment>
+        <translation>{0}的启用月必须大于等于{1}的未结账月:{2}月！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.ReSelect_StartYear">
+        <extracomment>{0} other subsystem, {1} subsystem being started. The Chinese text ends with a blank.</extracomment>
+        <translation>{0}在当前所选的年度里已经结帐，{1}无法在当年启动，请重新选择启用年！ </translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Group_Edition_Account_and_Cannot_Start">
+        <extracomment>{0} account set code, {1} subsystem.</extracomment>
+        <translation>[{0}]账套是集团版账套，不能启用{1}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Enterprise_Edition_Account_and_Cannot_Start">
+        <extracomment>{0} account set code, {1} subsystem.</extracomment>
+        <translation>[{0}]账套是企业版账套，不能启用{1}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Started_and_Cannot_Restart">
+        <extracomment>{0} the subsystem already started, {1} the subsystem being started.</extracomment>
+        <translation>{0}已经启用，不能同时启用{1}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.DB_Not_Ready_and_Cannot_Start">
+        <extracomment>{0} subsystem.</extracomment>
+        <translation>账套数据库尚未就绪，不能启用{0}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Settled_and_Cannot_Start">
+        <extracomment>{0} receivables, {1} payables, {2} subsystem being started.</extracomment>
+        <translation>{0}或{1}已经结账，不能启用{2}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Not_Enough_Restraint_Condition2">
+        <extracomment>{0} subsystem.</extracomment>
+        <translation>不满足{0}的启用约束条件！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Start_and_Must_Select_Date(Param1)">
+        <extracomment>{0} subsystem, {1} begin date of its period.</extracomment>
+        <translation>启用{0}时必须选择会计期间的第一天：{1}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Modify_and_Must_Select_Date(Param1)">
+        <extracomment>{0} subsystem, {1} begin date of its period.</extracomment>
+        <translation>修改{0}的启用日期时必须选择会计期间的第一天：{1}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Login_Off(Param3)">
+        <extracomment>{0} blocking subsystem, {1} and {2} subsystem being cancelled, {3} blocking subsystem.</extracomment>
+        <translation>{0}已经启用，其必须与{1}集成使用，如果确实要注销{2}，请先注销{3}！</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Login_Off(Param4)">
+        <extracomment>{0} blocking subsystem, {1} and {2} its partners, {3} subsystem being cancelled, {4} blocking subsystem.</extracomment>
+        <translation>{0}已经启用，其必须与{1}、{2}集成使用，如果确实要注销{3}，请先注销{4}！</translation>
+    </message>
+</context>
+</TS>
