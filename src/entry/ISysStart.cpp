@@ -141,7 +141,8 @@ void OlderShow(host::LoginRef& oLogin, const QString* acc, const QString* year) 
     return db ? db->Name() : QString();
   });
 
-  const QString accId = acc != nullptr ? *acc : ReadOr(QString(), [&] { return oLogin->cAcc_Id(); });
+  const QString accId =
+      acc != nullptr ? *acc : ReadOr(QString(), [&] { return oLogin->cAcc_Id(); });
   const QString accYear =
       year != nullptr ? *year : ReadOr(QString(), [&] { return oLogin->ciYear(); });
   if (acc != nullptr) s.console().mAcc_id = *acc;
@@ -164,7 +165,10 @@ QString TrimBlanks(const QString& text) {
 
 ISysStart::ISysStart(const host::ServiceFactory& factory, host::IPlatform& platform,
                      IWindowHost& windows, Build build, host::AppObject app)
-    : factory_(&factory), platform_(&platform), windows_(&windows), build_(build),
+    : factory_(&factory),
+      platform_(&platform),
+      windows_(&windows),
+      build_(build),
       app_(std::move(app)) {
   bindSession();
 }
@@ -234,20 +238,23 @@ bool ISysStart::GetAllStartedSys(QString cConStr, QString strAcc_id, QString& St
   try {
     bindSession();
     conn = NewConnection();
-    if (!conn) return fail(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
+    if (!conn)
+      return fail(kCannotCreateObject, QStringLiteral("ActiveX component can't create object"));
     conn->open(cConStr, QString(), QString());
     conn->execute(QStringLiteral("Use Klsystem"));
     StartedSysID.clear();
     // The code is quoted, so that no account code can change the statement.
     const QString sql = QStringLiteral("Select  distinct cSub_Id,dSubSysUsed ") +
-                        QStringLiteral(" from UA_Account_sub where ") + QStringLiteral(" cAcc_Id='") +
-                        text::SqlEscape(strAcc_id) + QStringLiteral("' and iyear=9999") +
+                        QStringLiteral(" from UA_Account_sub where ") +
+                        QStringLiteral(" cAcc_Id='") + text::SqlEscape(strAcc_id) +
+                        QStringLiteral("' and iyear=9999") +
                         QStringLiteral(" ORDER BY cSub_ID desc");
     ado::Recordset rs = conn->openRecordset(sql, ado::LockType::ReadOnly);
     // Descending rows, each put in front: the list comes out ascending.
     while (!rs.eof()) {
       if (!Null2Str(rs.field(QStringLiteral("dSubSysUsed"))).isEmpty())
-        StartedSysID = Null2Str(rs.field(QStringLiteral("cSub_Id"))) + QLatin1Char(',') + StartedSysID;
+        StartedSysID =
+            Null2Str(rs.field(QStringLiteral("cSub_Id"))) + QLatin1Char(',') + StartedSysID;
       rs.moveNext();
     }
     if (!StartedSysID.isEmpty()) {

@@ -112,9 +112,9 @@ void InitColumnDefs() {
   s.gSubFields = QStringList{QStringLiteral("cSub_Id"), QStringLiteral("cSub_Name"),
                              QStringLiteral("dSubSysUsed"), QStringLiteral("dSubOriDate"),
                              QStringLiteral("cUser_Id")};
-  s.gAccFields = QStringList{QStringLiteral("cAcc_Id"), QStringLiteral("cAcc_Name"),
-                             QStringLiteral("iYear"), QStringLiteral("iMonth"),
-                             QStringLiteral("cEntType")};
+  s.gAccFields =
+      QStringList{QStringLiteral("cAcc_Id"), QStringLiteral("cAcc_Name"), QStringLiteral("iYear"),
+                  QStringLiteral("iMonth"), QStringLiteral("cEntType")};
   QStringList subCaptions, accCaptions;
   for (const QString& key : texts::kSubCaptionKeys) subCaptions << GetResString(key);
   for (const QString& key : texts::kAccCaptionKeys) accCaptions << GetResString(key);

@@ -47,9 +47,8 @@ void Prepare(FakeServices& fs) {
   fs.login->admin = true;
 }
 
-const QStringList kUpToStatus = {
-    "Create(LedraPub.IPub)", "Create(LedraSrvTrans.IClsCommon)", "SrvCommon.Init(" + kDb + ")",
-    "SrvCommon.Status()"};
+const QStringList kUpToStatus = {"Create(LedraPub.IPub)", "Create(LedraSrvTrans.IClsCommon)",
+                                 "SrvCommon.Init(" + kDb + ")", "SrvCommon.Status()"};
 const QStringList kUpToArPub = kUpToStatus + QStringList{"Create(VUDODO.clsPub_AP)"};
 const QStringList kSuccess =
     kUpToArPub + QStringList{"ArPub.Init(login,<missing>,<missing>,AR)", kWindow};
@@ -57,9 +56,9 @@ const QStringList kSuccess =
 struct KeyedCase {
   const char* name;
   std::function<host::LoginRef(FakeServices&)> arrange;  // returns the login to hand over
-  QStringList log;         // kWindow stands for the window the method opens
-  const char* bound;       // what stays bound after the call returns
-  bool accountSet;         // SpeAccShow reached the console's mAcc_id
+  QStringList log;               // kWindow stands for the window the method opens
+  const char* bound;             // what stays bound after the call returns
+  bool accountSet;               // SpeAccShow reached the console's mAcc_id
   const char* userId = nullptr;  // gUserId afterwards, where the case is about it
 };
 
@@ -78,20 +77,33 @@ const KeyedCase kKeyedCases[] = {
        fs.missing(progid::kPub);
        return fs.login;
      },
-     {}, "", false},
+     {},
+     "",
+     false},
     {"no login object",
      [](FakeServices&) -> host::LoginRef { return nullptr; },
-     {"Create(LedraPub.IPub)", Box("No_Login_Object")}, "pub", false},
+     {"Create(LedraPub.IPub)", Box("No_Login_Object")},
+     "pub",
+     false},
     {"no login, and the message box throws",
      [](FakeServices& fs) -> host::LoginRef {
        fs.pub->failOn("MsgBox");
        return nullptr;
      },
-     {"Create(LedraPub.IPub)", Box("No_Login_Object")}, "pub", false},
-    {"not an administrator", User("jane", false),
-     {"Create(LedraPub.IPub)", Box("AdminAuth")}, "login,pub", false, "jane"},
-    {"Administrator is not admin", User("Administrator", false),
-     {"Create(LedraPub.IPub)", Box("AdminAuth")}, "login,pub", false},
+     {"Create(LedraPub.IPub)", Box("No_Login_Object")},
+     "pub",
+     false},
+    {"not an administrator",
+     User("jane", false),
+     {"Create(LedraPub.IPub)", Box("AdminAuth")},
+     "login,pub",
+     false,
+     "jane"},
+    {"Administrator is not admin",
+     User("Administrator", false),
+     {"Create(LedraPub.IPub)", Box("AdminAuth")},
+     "login,pub",
+     false},
     {"admin admitted", User("admin", false), kSuccess, "", true, "admin"},
     {"ADMIN admitted", User("ADMIN", false), kSuccess, "", true},
     {"aDmIn admitted", User("aDmIn", false), kSuccess, "", true},
@@ -108,7 +120,9 @@ const KeyedCase kKeyedCases[] = {
        fs.login->failOn("isadmin");
        return fs.login;
      },
-     {"Create(LedraPub.IPub)", Box("AdminAuth")}, "login,pub", false},
+     {"Create(LedraPub.IPub)", Box("AdminAuth")},
+     "login,pub",
+     false},
     {"user id unreadable: empty, admitted by isadmin",
      [](FakeServices& fs) -> host::LoginRef {
        fs.login->failOn("cUserId");
@@ -122,27 +136,30 @@ const KeyedCase kKeyedCases[] = {
        fs.login->failOn("cUserId");
        return fs.login;
      },
-     {"Create(LedraPub.IPub)", Box("AdminAuth")}, "login,pub", false, ""},
+     {"Create(LedraPub.IPub)", Box("AdminAuth")},
+     "login,pub",
+     false,
+     ""},
     {"database service missing",
      [](FakeServices& fs) -> host::LoginRef {
        fs.missing(progid::kSrvCommon);
        return fs.login;
      },
-     {"Create(LedraPub.IPub)", Box("Dynamic_Lib_of_ConnectDB")}, "login,pub", false},
+     {"Create(LedraPub.IPub)", Box("Dynamic_Lib_of_ConnectDB")},
+     "login,pub",
+     false},
     {"Status false after Init",
      [](FakeServices& fs) -> host::LoginRef {
        fs.srvCommon->status = false;
        return fs.login;
      },
-     kUpToStatus + QStringList{Box("DBConnectionFail_and_CheckDBConnect")}, "login,pub,srv",
-     false},
+     kUpToStatus + QStringList{Box("DBConnectionFail_and_CheckDBConnect")}, "login,pub,srv", false},
     {"Status unreadable counts as failed",
      [](FakeServices& fs) -> host::LoginRef {
        fs.srvCommon->failOn("Status");
        return fs.login;
      },
-     kUpToStatus + QStringList{Box("DBConnectionFail_and_CheckDBConnect")}, "login,pub,srv",
-     false},
+     kUpToStatus + QStringList{Box("DBConnectionFail_and_CheckDBConnect")}, "login,pub,srv", false},
     {"Init throws: Status still read",
      [](FakeServices& fs) -> host::LoginRef {
        fs.srvCommon->failOn("Init");
@@ -197,9 +214,10 @@ TEST(ISysStartKeyed, EveryStepRefusalAndFailure) {
           EXPECT_NO_THROW(start.SpeAccShow(login, acc));
 
         QStringList expected = c.log;
-        expected.replaceInStrings(kWindow, method == Method::Show
-                                               ? QStringLiteral("Windows.ShowPicker(FrmSelAcc_id)")
-                                               : QStringLiteral("Windows.ShowConsole(FrmSysStart,001)"));
+        expected.replaceInStrings(kWindow,
+                                  method == Method::Show
+                                      ? QStringLiteral("Windows.ShowPicker(FrmSelAcc_id)")
+                                      : QStringLiteral("Windows.ShowConsole(FrmSysStart,001)"));
         EXPECT_EQ(fs.log.entries(), expected);
 
         const Session& s = CurrentSession();
@@ -304,35 +322,43 @@ struct OlderCase {
   std::function<void(ISysStart&, host::LoginRef&)> call;
   std::function<void(test::FakeLogin&)> arrange;
   QStringList log;
-  const char* accId;     // the console's mAcc_id afterwards
-  const char* accConn;   // gAccConnStr and the console's mcCnnString
+  const char* accId;    // the console's mAcc_id afterwards
+  const char* accConn;  // gAccConnStr and the console's mcCnnString
 };
 
 void Nothing(test::FakeLogin&) {}
 
 const OlderCase kOlderCases[] = {
     {"Show: the login's account set and year",
-     [](ISysStart& s, host::LoginRef& l) { s.Show(l); }, Nothing,
-     {"Windows.ShowPicker(FrmSelAcc_id)"}, "",
+     [](ISysStart& s, host::LoginRef& l) { s.Show(l); },
+     Nothing,
+     {"Windows.ShowPicker(FrmSelAcc_id)"},
+     "",
      "Provider=SQLite;Data Source=/data/klsystem;Initial Catalog=KLDATA_001_2005"},
     {"SpeAccShow with a year",
      [](ISysStart& s, host::LoginRef& l) {
        QString acc = "002", year = "2006";
        s.SpeAccShow(l, acc, year);
      },
-     Nothing, {"Windows.ShowConsole(FrmSysStart,002)"}, "002",
+     Nothing,
+     {"Windows.ShowConsole(FrmSysStart,002)"},
+     "002",
      "Provider=SQLite;Data Source=/data/klsystem;Initial Catalog=KLDATA_002_2006"},
     {"SpeAccShow without a year: the login's",
      [](ISysStart& s, host::LoginRef& l) {
        QString acc = "002";
        s.SpeAccShow(l, acc);
      },
-     Nothing, {"Windows.ShowConsole(FrmSysStart,002)"}, "002",
+     Nothing,
+     {"Windows.ShowConsole(FrmSysStart,002)"},
+     "002",
      "Provider=SQLite;Data Source=/data/klsystem;Initial Catalog=KLDATA_002_2005"},
     {"no system database object: empty texts, window still opens",
      [](ISysStart& s, host::LoginRef& l) { s.Show(l); },
      [](test::FakeLogin& l) { l.systemDbName.reset(); },
-     {"Windows.ShowPicker(FrmSelAcc_id)"}, "", ""},
+     {"Windows.ShowPicker(FrmSelAcc_id)"},
+     "",
+     ""},
 };
 
 TEST(ISysStartOlder, ConnectionTextsNoAdministratorTestNoServices) {

@@ -287,8 +287,8 @@ void FakeDbKit::Execute(const QString& sql) {
 ado::Recordset FakeDbKit::OpenRecordset(const QString& sql, int option) {
   log_.add(Call(QStringLiteral("DbKit.OpenRecordset"), {sql, QString::number(option)}));
   check(QStringLiteral("OpenRecordset"));
-  return conn_.openRecordset(sql, option == kChangeable ? ado::LockType::Optimistic
-                                                        : ado::LockType::ReadOnly);
+  return conn_.openRecordset(
+      sql, option == kChangeable ? ado::LockType::Optimistic : ado::LockType::ReadOnly);
 }
 
 void FakeDbKit::Close() {

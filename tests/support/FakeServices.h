@@ -154,8 +154,7 @@ class FakeClsCommon : public host::IClsCommon, public Faults {
   std::optional<QString> openXError;
   Script<bool> addInDiffDBAnswers{true};
   QString addInDiffDBError = QStringLiteral("AddInDiffDB failed");  // handed back on false
-  std::function<bool(QString& record, QStringList& statements, QString& database,
-                     QString& error)>
+  std::function<bool(QString& record, QStringList& statements, QString& database, QString& error)>
       onAddInDiffDB;
   QString initText;  // what Init received
   QString lastRecord;
@@ -284,9 +283,9 @@ class FakeWindowHost : public entry::IWindowHost, public Faults {
  public:
   explicit FakeWindowHost(CallLog& log) : log_(log) {}
   struct Shown {
-    QString window;      // "FrmSysStart", "FrmSelAcc_id", "frmExport"
-    QString accId;       // the console's mAcc_id when it was shown
-    QString cnnString;   // the console's mcCnnString when it was shown
+    QString window;     // "FrmSysStart", "FrmSelAcc_id", "frmExport"
+    QString accId;      // the console's mAcc_id when it was shown
+    QString cnnString;  // the console's mcCnnString when it was shown
   };
   std::vector<Shown> shown;
   std::function<void(console::FrmSysStart&)> onConsole;
