@@ -61,6 +61,11 @@ struct Session {
   console::FrmSysStart& console();
   picker::FrmSelAcc_id& picker();
   bool hasConsole() const { return console_ != nullptr; }
+  bool hasPicker() const { return picker_ != nullptr; }
+
+  // Returns every value to its initial state and drops this thread's windows,
+  // for a host that hands the thread to a new login. Never while a window is up.
+  void reset();
 
  private:
   std::unique_ptr<console::FrmSysStart> console_;
