@@ -121,6 +121,22 @@ void CharIndex(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, at < 0 ? 0 : at + 1);
 }
 
+// YEAR(x), MONTH(x), DAY(x) of a date text; NULL for NULL or a text that is no date.
+template <int Part>
+void DatePart(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  const char* s = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+  const auto p = text::ParseDateTimeUtf8(s, static_cast<size_t>(sqlite3_value_bytes(argv[0])));
+  if (!p) {
+    sqlite3_result_error(ctx, "Conversion failed when converting date and/or time from character string.", -1);
+    return;
+  }
+  sqlite3_result_int(ctx, Part == 0 ? p->year : (Part == 1 ? p->month : p->day));
+}
+
 void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
   const QDateTime now = QDateTime::currentDateTime();
   const QDate d = now.date();
@@ -137,6 +153,9 @@ int RegisterSqlServerFunctions(sqlite3* db) {
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "charindex", 2, det, nullptr, CharIndex, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "charindex", 3, det, nullptr, CharIndex, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "getdate", 0, SQLITE_UTF8, nullptr, GetDate, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "year", 1, det, nullptr, DatePart<0>, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "month", 1, det, nullptr, DatePart<1>, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "day", 1, det, nullptr, DatePart<2>, nullptr, nullptr);
   return rc;
 }
 

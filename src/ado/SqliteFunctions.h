@@ -6,6 +6,7 @@
 //                         raises "Conversion failed ..." for text that is no date
 //   charindex(a, b[, s])  position of a in b, 1-based, without regard to case
 //   getdate()             the local time as canonical datetime text
+//   year(x), month(x), day(x)  parts of a date text
 #pragma once
 
 struct sqlite3;

@@ -21,7 +21,7 @@ bool IsStarter(const Token& t) {
   static const char* const kStarters[] = {"SELECT", "INSERT", "UPDATE",   "DELETE", "USE",
                                           "EXEC",   "EXECUTE", "IF",      "DROP",   "CREATE",
                                           "ALTER",  "TRUNCATE", "DECLARE", "BEGIN",  "COMMIT",
-                                          "ROLLBACK", "WITH",  "ELSE",    "WHILE",  "PRINT",
+                                          "ROLLBACK", "WITH",  "WHILE",  "PRINT",
                                           "RETURN", "GO"};
   if (t.kind != TokKind::Word) return false;
   for (const char* k : kStarters)
@@ -186,7 +186,6 @@ std::vector<Tokens> SplitStatements(const Tokens& tokens) {
                      (previous->is("UNION") || previous->is("ALL") || previous->is("EXCEPT") ||
                       previous->is("INTERSECT")));
       }
-      if (first->is("BEGIN") && (t.is("TRAN") || t.is("TRANSACTION"))) continues = true;
       if (!continues) flush();
     }
     if (t.kind != TokKind::Space) {

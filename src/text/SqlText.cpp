@@ -13,4 +13,16 @@ QString SqlLiteral(const QString& value) {
   return QLatin1Char('\'') + SqlEscape(value) + QLatin1Char('\'');
 }
 
+QString SqlIdent(const QString& name) {
+  bool plain = !name.isEmpty() && !name[0].isDigit();
+  for (const QChar c : name) {
+    if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || c.unicode() > 0x7f) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return name;
+  return QLatin1Char('[') + QString(name).replace(QLatin1String("]"), QLatin1String("]]")) + QLatin1Char(']');
+}
+
 }  // namespace modora::text

@@ -14,4 +14,9 @@ QString SqlEscape(const QString& value);
 // The value as a complete literal: a single quote, SqlEscape(value), a single quote.
 QString SqlLiteral(const QString& value);
 
+// A name (database, column) spliced into SQL: unchanged when it is a plain
+// identifier (letters, digits, '_', not starting with a digit), otherwise
+// enclosed in [ ] with ']' doubled, so it stays one name.
+QString SqlIdent(const QString& name);
+
 }  // namespace modora::text
