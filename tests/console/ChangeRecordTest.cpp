@@ -9,6 +9,7 @@
 #include <array>
 #include <vector>
 
+#include "support/ConsoleFixture.h"
 #include "support/FakeServices.h"
 #include "support/QtPrinters.h"
 
@@ -208,6 +209,40 @@ TEST_F(Record, OlderBuildRecordsOnlyTheStartPeriod) {
             "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>PU</cSub_Id>"
             "<dSubSysUsed></dSubSysUsed><dSubOriDate></dSubOriDate><cUser_Id></cUser_Id>"
             "</Ua_Account_sub>");
+}
+
+// The older build's first day of a period, as "YYYY-MM".
+TEST(GetP, FirstDayOfThePeriodOfYearAndMonth) {
+  test::ConsoleFixture f({"KLDATA_001_2005"}, entry::Build::Older);
+  f.addPeriod("001", 2005, 1, "2005-01-01", "2005-01-25");
+  f.addPeriod("001", 2005, 3, "2005-02-26", "2005-03-25");
+  f.addPeriod("002", 2005, 7, "2005-06-26", "2005-07-25");
+  f.services.log.clear();
+  FrmSysStart& form = f.form();
+
+  EXPECT_EQ(form.getP("2005-3"), "2005-02");
+  EXPECT_EQ(f.services.log.matching("Sql(").value(0),
+            "Sql(Select dBegin  from klsystem..UA_period where cAcc_Id='001' and iYear=2005 and "
+            "iID=3)");
+  EXPECT_EQ(form.getP("2005-03"), "2005-02");
+  EXPECT_EQ(form.getP("2005-1"), "2005-01");
+  EXPECT_EQ(form.getP("2005-07"), "");  // another account set's period
+  EXPECT_EQ(form.getP("2006-1"), "");
+
+  // Nothing is sent for a text that is no year and month.
+  f.services.log.clear();
+  for (const char* bad :
+       {"", "2005", "2005-", "2005-03-01", "05-3", "2005/3", "2005-3 or 1=1", "2005-3\n"}) {
+    EXPECT_EQ(form.getP(bad), "") << bad;
+  }
+  EXPECT_TRUE(f.services.log.matching("Sql(").isEmpty());
+
+  // The account set stays inside its quotes.
+  form.mAcc_id = "0'1";
+  EXPECT_EQ(form.getP("2005-3"), "");
+  EXPECT_EQ(f.services.log.matching("Sql(").value(0),
+            "Sql(Select dBegin  from klsystem..UA_period where cAcc_Id='0''1' and iYear=2005 and "
+            "iID=3)");
 }
 
 }  // namespace
