@@ -19,9 +19,11 @@ class ServiceFactory {
  public:
   template <class T>
   void add(const QString& progId, std::function<std::shared_ptr<T>()> make) {
-    makers_[progId.toLower()] = Maker{std::type_index(typeid(T)), [m = std::move(make)]() -> std::shared_ptr<void> {
-                                        return m();
-                                      }};
+    // insert_or_assign: a Maker has no default state for operator[] to create.
+    makers_.insert_or_assign(progId.toLower(),
+                             Maker{std::type_index(typeid(T)), [m = std::move(make)]() -> std::shared_ptr<void> {
+                                     return m();
+                                   }});
   }
   void remove(const QString& progId) { makers_.erase(progId.toLower()); }
   bool has(const QString& progId) const { return makers_.count(progId.toLower()) != 0; }
