@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <cctype>
+#include <ostream>
 #include <sqlite3.h>
 
 #include "host/HostFixtures.h"
@@ -192,6 +193,8 @@ struct FailureCase {
   QString database;
   const char* errorPart;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class AllOrNothing : public AddInDiffDB, public ::testing::WithParamInterface<FailureCase> {};
 
