@@ -308,6 +308,10 @@
         <extracomment>{0} database name given by the caller.</extracomment>
         <translation>"{0}" is not the name of an account database.</translation>
     </message>
+    <message id="Modora.Host.Statement_Controls_Transaction">
+        <extracomment>{0} index of the statement in the list, from 0.</extracomment>
+        <translation>Statement {0} of the list would begin, commit or roll back a transaction itself; nothing was written.</translation>
+    </message>
     <message id="Modora.Host.Record_Not_Xml">
         <extracomment>{0} the XML reader's description, {1} line, {2} column.</extracomment>
         <translation>The change record is not well-formed XML: {0} (line {1}, column {2}).</translation>

@@ -308,6 +308,10 @@
         <extracomment>{0} database name given by the caller.</extracomment>
         <translation>“{0}”不是账套数据库的名称！</translation>
     </message>
+    <message id="Modora.Host.Statement_Controls_Transaction">
+        <extracomment>{0} index of the statement in the list, from 0.</extracomment>
+        <translation>语句列表中的第 {0} 条语句会自行开始、提交或回滚事务，未写入任何内容！</translation>
+    </message>
     <message id="Modora.Host.Record_Not_Xml">
         <extracomment>{0} the XML reader's description, {1} line, {2} column.</extracomment>
         <translation>变更记录不是格式正确的 XML：{0}（第 {1} 行，第 {2} 列）。</translation>

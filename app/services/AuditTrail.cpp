@@ -5,6 +5,8 @@
 #include <modora/ado/Connection.h>
 #include <modora/text/SqlText.h>
 
+#include <QStringList>
+
 namespace modora::app {
 
 using text::SqlLiteral;
@@ -15,14 +17,16 @@ QString AuditTrail::ActionFor(const QString& before, const std::optional<QString
   return before.isEmpty() ? kStart : kReDate;
 }
 
-void AuditTrail::write(const AuditEntry& e) {
+void AuditTrail::write(const AuditEntry& entry) { c_.execute(InsertStatement(entry)); }
+
+QString AuditTrail::InsertStatement(const AuditEntry& e) {
   const QDateTime time = e.time.isValid() ? e.time : QDateTime::currentDateTime();
-  c_.execute(QStringLiteral("insert into klsystem..Modora_AuditTrail"
-                            "(dTime,cUser_Id,cComputer,cAcc_Id,cSub_Id,cAction,cPeriod) values(") +
-             SqlLiteral(DbTimeText(time)) + QLatin1Char(',') +
-             SqlLiteral(e.user) + QLatin1Char(',') + SqlLiteral(e.workstation) + QLatin1Char(',') +
-             SqlLiteral(e.account) + QLatin1Char(',') + SqlLiteral(e.subsystem) + QLatin1Char(',') +
-             SqlLiteral(e.action) + QLatin1Char(',') + SqlLiteral(e.period) + QLatin1Char(')'));
+  const QStringList values{SqlLiteral(DbTimeText(time)), SqlLiteral(e.user),      SqlLiteral(e.workstation),
+                           SqlLiteral(e.account),         SqlLiteral(e.subsystem), SqlLiteral(e.action),
+                           SqlLiteral(e.period)};
+  return QStringLiteral("insert into klsystem..Modora_AuditTrail"
+                        "(dTime,cUser_Id,cComputer,cAcc_Id,cSub_Id,cAction,cPeriod) values(") +
+         values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
 std::vector<AuditEntry> AuditTrail::list(const QString& account) {

@@ -47,6 +47,9 @@ class AuditTrail {
 
   // Inserts one row; throws ado::Error.
   void write(const AuditEntry& entry);
+  // The statement write() runs, for a caller that must run it on a connection
+  // of its own inside its own transaction (the database kit of a conversion).
+  static QString InsertStatement(const AuditEntry& entry);
   // The entries of an account set, newest first; throws ado::Error.
   std::vector<AuditEntry> list(const QString& account);
 

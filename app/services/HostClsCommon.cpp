@@ -80,6 +80,43 @@ QString CurrentStartPeriod(ado::Connection& c, const Row& row) {
   return period;
 }
 
+// True when a statement holds transaction control (begin tran, commit,
+// rollback, save tran) outside its quoted texts, names and comments: run inside
+// the change's transaction it would commit or undo part of the change.
+bool ControlsTransaction(const QString& sql) {
+  QString code;
+  code.reserve(sql.size());
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    const QChar next = i + 1 < sql.size() ? sql[i + 1] : QChar();
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+      const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+      for (++i; i < sql.size(); ++i) {
+        if (sql[i] != close) continue;
+        if (i + 1 < sql.size() && sql[i + 1] == close) {
+          ++i;  // doubled: part of the text
+          continue;
+        }
+        break;
+      }
+      code += QLatin1Char(' ');
+    } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+      while (i < sql.size() && sql[i] != QLatin1Char('\n')) ++i;
+      code += QLatin1Char(' ');
+    } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? sql.size() : end + 1;
+      code += QLatin1Char(' ');
+    } else {
+      code += c;
+    }
+  }
+  static const QRegularExpression kControl(
+      QStringLiteral("\\b(commit|rollback|begin\\s+(tran|transaction|distributed)|save\\s+(tran|transaction))\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  return kControl.match(code).hasMatch();
+}
+
 bool HasStatements(const QStringList& statements) {
   for (const QString& s : statements)
     if (!s.trimmed().isEmpty()) return true;
@@ -177,6 +214,12 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
   if (runStatements && !IsPlainName(database)) {
     error = problemText(QStringLiteral("Modora.Host.Bad_Database"), {database});
     return false;
+  }
+  for (qsizetype i = 0; i < statements.size(); ++i) {
+    if (ControlsTransaction(statements[i])) {
+      error = problemText(QStringLiteral("Modora.Host.Statement_Controls_Transaction"), {QString::number(i)});
+      return false;
+    }
   }
 
   if (dryRun_.enabled()) {

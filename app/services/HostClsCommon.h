@@ -18,8 +18,9 @@
 // Any failure rolls everything back — both databases and the audit trail are
 // as before — and AddInDiffDB returns false with the text to show in `error`:
 // the database's own error text, or why the record or arguments were refused.
-// The table must be Ua_Account_sub and the database a plain name; nothing
-// else is ever written.
+// The table must be Ua_Account_sub and the database a plain name; a statement
+// that would begin, commit or roll back a transaction itself is refused before
+// anything runs, as it would break the one unit.
 //
 // In dry-run mode AddInDiffDB checks its arguments, prints the change record
 // and the numbered statement list, writes nothing and returns true.

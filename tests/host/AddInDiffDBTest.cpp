@@ -269,6 +269,11 @@ TEST_F(AddInDiffDB, RefusesOtherTablesBadDatabaseNamesAndBadRecordsWritingNothin
        "not well-formed"},
       {"a date that does not exist", StartRecord("AR", "2005-02-30", "2005-03-01", "demo"), kArStartStatements,
        kAccDb, "Ua_Account_sub", "2005-02-30"},
+      {"a statement that commits", StartRecord("AR", "2005-03", "2005-03-01", "demo"),
+       {kArStartStatements[0], "Commit Transaction", "update nothing set x=1"}, kAccDb, "Ua_Account_sub",
+       "Statement 1 of the list"},
+      {"a statement that rolls back", StartRecord("AR", "2005-03", "2005-03-01", "demo"),
+       {"update gl_mend set bflag_AR=1 rollback"}, kAccDb, "Ua_Account_sub", "Statement 0 of the list"},
   };
   for (const auto& c : kCases) {
     QString error;
@@ -279,6 +284,15 @@ TEST_F(AddInDiffDB, RefusesOtherTablesBadDatabaseNamesAndBadRecordsWritingNothin
     EXPECT_THAT(error.toStdString(), HasSubstr(c.errorPart)) << c.name;
   }
   EXPECT_EQ(everything(), before);
+}
+
+TEST_F(AddInDiffDB, TransactionWordsInsideTextsAndCommentsAreOnlyText) {
+  ASSERT_TRUE(add(StartRecord("AR", "2005-03", "2005-03-01", "demo"),
+                  {"update Accinformation set cValue='commit; rollback' where cName='dARStartDate' -- commit",
+                   "/* begin tran */ update gl_mend set [bflag_AR]=0"}))
+      << error_.toStdString();
+  EXPECT_EQ(store_.scalar("select cValue from KLDATA_001_2005..AccInformation where cName='dARStartDate'"),
+            "commit; rollback");
 }
 
 TEST_F(AddInDiffDB, HostileValuesAreStoredLiterally) {
