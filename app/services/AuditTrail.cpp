@@ -21,11 +21,13 @@ void AuditTrail::write(const AuditEntry& entry) { c_.execute(InsertStatement(ent
 
 QString AuditTrail::InsertStatement(const AuditEntry& e) {
   const QDateTime time = e.time.isValid() ? e.time : QDateTime::currentDateTime();
-  const QStringList values{SqlLiteral(DbTimeText(time)), SqlLiteral(e.user),      SqlLiteral(e.workstation),
-                           SqlLiteral(e.account),         SqlLiteral(e.subsystem), SqlLiteral(e.action),
+  const QStringList values{SqlLiteral(DbTimeText(time)), SqlLiteral(e.user),
+                           SqlLiteral(e.workstation),    SqlLiteral(e.account),
+                           SqlLiteral(e.subsystem),      SqlLiteral(e.action),
                            SqlLiteral(e.period)};
-  return QStringLiteral("insert into klsystem..Modora_AuditTrail"
-                        "(dTime,cUser_Id,cComputer,cAcc_Id,cSub_Id,cAction,cPeriod) values(") +
+  return QStringLiteral(
+             "insert into klsystem..Modora_AuditTrail"
+             "(dTime,cUser_Id,cComputer,cAcc_Id,cSub_Id,cAction,cPeriod) values(") +
          values.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
@@ -36,8 +38,9 @@ std::vector<AuditEntry> AuditTrail::list(const QString& account) {
       SqlLiteral(account) + QStringLiteral(" order by dTime desc, iId desc"));
   std::vector<AuditEntry> out;
   while (!rs.eof()) {
-    out.push_back(AuditEntry{ReadDbTime(rs.field(0)), ado::Null2Str(rs.field(1)), ado::Null2Str(rs.field(2)),
-                             ado::Null2Str(rs.field(3)), ado::Null2Str(rs.field(4)), ado::Null2Str(rs.field(5)),
+    out.push_back(AuditEntry{ReadDbTime(rs.field(0)), ado::Null2Str(rs.field(1)),
+                             ado::Null2Str(rs.field(2)), ado::Null2Str(rs.field(3)),
+                             ado::Null2Str(rs.field(4)), ado::Null2Str(rs.field(5)),
                              ado::Null2Str(rs.field(6))});
     rs.moveNext();
   }

@@ -40,7 +40,8 @@ class AuditTrail {
   static inline const QString kCancel = QStringLiteral("cancel");
   static inline const QString kArStart = QStringLiteral("ar-start");
   static inline const QString kConversion = QStringLiteral("conversion");
-  static inline const QString kChange = QStringLiteral("change");  // a record that names no start period
+  static inline const QString kChange =
+      QStringLiteral("change");  // a record that names no start period
 
   // The connection must outlive the object.
   explicit AuditTrail(ado::Connection& connection) : c_(connection) {}

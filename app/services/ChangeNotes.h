@@ -11,9 +11,13 @@ namespace modora::app {
 
 class ChangeNotes {
  public:
-  void noteStart(const QString& subsystem, const QString& account) { accounts_.insert(subsystem.toUpper(), account); }
+  void noteStart(const QString& subsystem, const QString& account) {
+    accounts_.insert(subsystem.toUpper(), account);
+  }
   // The account set of the last start of `subsystem`; empty when none.
-  QString lastStartAccount(const QString& subsystem) const { return accounts_.value(subsystem.toUpper()); }
+  QString lastStartAccount(const QString& subsystem) const {
+    return accounts_.value(subsystem.toUpper());
+  }
 
  private:
   QHash<QString, QString> accounts_;

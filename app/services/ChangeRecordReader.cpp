@@ -46,11 +46,10 @@ std::optional<QString> Normalise(const QString& column, const QString& text) {
 }  // namespace
 
 const QStringList& ChangeRecordReader::Columns() {
-  static const QStringList kColumns{QStringLiteral("cAcc_Id"),     QStringLiteral("iYear"),
-                                    QStringLiteral("cSub_Id"),     QStringLiteral("dSubSysUsed"),
-                                    QStringLiteral("dSubOriDate"), QStringLiteral("cUser_Id"),
-                                    QStringLiteral("iModiPeri"),   QStringLiteral("bIsDelete"),
-                                    QStringLiteral("bClosing")};
+  static const QStringList kColumns{
+      QStringLiteral("cAcc_Id"),     QStringLiteral("iYear"),       QStringLiteral("cSub_Id"),
+      QStringLiteral("dSubSysUsed"), QStringLiteral("dSubOriDate"), QStringLiteral("cUser_Id"),
+      QStringLiteral("iModiPeri"),   QStringLiteral("bIsDelete"),   QStringLiteral("bClosing")};
   return kColumns;
 }
 
@@ -77,7 +76,7 @@ ChangeRecordReader::Result ChangeRecordReader::read(const QString& record) {
   QXmlStreamReader xml(open + record + QStringLiteral("</") + kWrapper + QLatin1Char('>'));
   std::vector<Row> rows;
   Row row;
-  QString column;       // the column element being read
+  QString column;  // the column element being read
   QString columnText;
   int depth = 0;
   const auto where = [&] {
@@ -106,7 +105,8 @@ ChangeRecordReader::Result ChangeRecordReader::read(const QString& record) {
           return Refuse("Record_Attribute", {name});
         if (depth == 1) break;  // the wrapper
         if (depth == 2) {
-          if (name.compare(RowElement(), Qt::CaseInsensitive) != 0) return Refuse("Record_Element", {name, RowElement()});
+          if (name.compare(RowElement(), Qt::CaseInsensitive) != 0)
+            return Refuse("Record_Element", {name, RowElement()});
           row = Row{};
           break;
         }
@@ -133,7 +133,8 @@ ChangeRecordReader::Result ChangeRecordReader::read(const QString& record) {
           }
           row.columns.emplace_back(column, value);
         } else if (depth == 2) {
-          for (const QString& key : {QStringLiteral("cAcc_Id"), QStringLiteral("iYear"), QStringLiteral("cSub_Id")})
+          for (const QString& key :
+               {QStringLiteral("cAcc_Id"), QStringLiteral("iYear"), QStringLiteral("cSub_Id")})
             if (!row.value(key)) return Refuse("Record_Missing_Key", {key});
           row.accId = *row.value(QStringLiteral("cAcc_Id"));
           row.year = row.value(QStringLiteral("iYear"))->toInt();

@@ -11,11 +11,14 @@
 
 namespace modora::app {
 
-inline QString DbTimeText(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")); }
+inline QString DbTimeText(const QDateTime& t) {
+  return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
 
 // An invalid QDateTime for a null or a text that is no date.
 inline QDateTime ReadDbTime(const ado::Value& v) {
-  const QString text = v.type() == ado::Value::Type::DateTime ? v.canonicalDateTime() : ado::Null2Str(v);
+  const QString text =
+      v.type() == ado::Value::Type::DateTime ? v.canonicalDateTime() : ado::Null2Str(v);
   const auto p = text::ParseDateTime(text);
   if (!p) return {};
   return QDateTime(QDate(p->year, p->month, p->day), QTime(p->hour, p->minute, p->second, p->msec));

@@ -9,7 +9,8 @@
 namespace modora::app {
 
 HostArPub::HostArPub(entry::MessageCatalogue catalogue, IMessagePresenter& presenter, Trace& trace,
-                     DryRun& dryRun, host::LoginRef login, QString workstation, const ChangeNotes* notes)
+                     DryRun& dryRun, host::LoginRef login, QString workstation,
+                     const ChangeNotes* notes)
     : catalogue_(std::move(catalogue)),
       presenter_(presenter),
       trace_(trace),
@@ -23,7 +24,8 @@ void HostArPub::Init(host::LoginRef& login, const QVariant&, const QVariant&, co
 }
 
 void HostArPub::ExecARStart(QString& firstDate) {
-  trace_.write({{QStringLiteral("call"), QStringLiteral("ExecARStart")}, {QStringLiteral("date"), firstDate}});
+  trace_.write({{QStringLiteral("call"), QStringLiteral("ExecARStart")},
+                {QStringLiteral("date"), firstDate}});
   if (dryRun_.enabled()) {
     dryRun_.print(catalogue_.format(QStringLiteral("Modora.Host.DryRun_ArStart"), {firstDate}));
     return;
@@ -34,11 +36,13 @@ void HostArPub::ExecARStart(QString& firstDate) {
   try {
     ado::Connection c;
     c.open(login_->klDBName());
-    AuditTrail(c).write(AuditEntry{QDateTime::currentDateTime(), login_->cUserId(), workstation_, account,
-                                   QStringLiteral("AR"), AuditTrail::kArStart, firstDate});
+    AuditTrail(c).write(AuditEntry{QDateTime::currentDateTime(), login_->cUserId(), workstation_,
+                                   account, QStringLiteral("AR"), AuditTrail::kArStart, firstDate});
   } catch (const ado::Error& e) {
-    presenter_.show(catalogue_.format(QStringLiteral("Modora.Host.Audit_Failed"), {e.description()}),
-                    host::msgbox::kExclamation, catalogue_.text(QStringLiteral("Ledra.AA.SysStart.Information")));
+    presenter_.show(
+        catalogue_.format(QStringLiteral("Modora.Host.Audit_Failed"), {e.description()}),
+        host::msgbox::kExclamation,
+        catalogue_.text(QStringLiteral("Ledra.AA.SysStart.Information")));
   }
 }
 

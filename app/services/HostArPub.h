@@ -25,8 +25,9 @@ class HostArPub final : public host::IArPub {
  public:
   // The references must outlive the object; `notes` may be null. `login` is
   // used until Init hands over another.
-  HostArPub(entry::MessageCatalogue catalogue, IMessagePresenter& presenter, Trace& trace, DryRun& dryRun,
-            host::LoginRef login, QString workstation, const ChangeNotes* notes = nullptr);
+  HostArPub(entry::MessageCatalogue catalogue, IMessagePresenter& presenter, Trace& trace,
+            DryRun& dryRun, host::LoginRef login, QString workstation,
+            const ChangeNotes* notes = nullptr);
 
   void Init(host::LoginRef& login, const QVariant& optional2, const QVariant& optional3,
             const QString& sysId) override;

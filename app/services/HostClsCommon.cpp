@@ -21,7 +21,8 @@ using text::SqlLiteral;
 constexpr int kStartYear = 9999;  // the iYear of a start row
 
 QString SqlErrorText(const entry::MessageCatalogue& catalogue, const ado::Error& e) {
-  return catalogue.format(QStringLiteral("Modora.Host.Sql_Error"), {QString::number(e.number()), e.description()});
+  return catalogue.format(QStringLiteral("Modora.Host.Sql_Error"),
+                          {QString::number(e.number()), e.description()});
 }
 
 bool IsPlainName(const QString& name) {
@@ -33,10 +34,13 @@ QString Bracketed(const QString& name) { return QLatin1Char('[') + name + QLatin
 
 QString KeyCondition(const Row& row) {
   return QStringLiteral(" where cAcc_Id=") + SqlLiteral(row.accId) + QStringLiteral(" and iYear=") +
-         SqlLiteral(QString::number(row.year)) + QStringLiteral(" and cSub_Id=") + SqlLiteral(row.subId);
+         SqlLiteral(QString::number(row.year)) + QStringLiteral(" and cSub_Id=") +
+         SqlLiteral(row.subId);
 }
 
-QString Literal(const std::optional<QString>& v) { return v ? SqlLiteral(*v) : QStringLiteral("NULL"); }
+QString Literal(const std::optional<QString>& v) {
+  return v ? SqlLiteral(*v) : QStringLiteral("NULL");
+}
 
 bool IsKey(const QString& column) {
   return column == QLatin1String("cAcc_Id") || column == QLatin1String("iYear") ||
@@ -52,10 +56,11 @@ void Upsert(ado::Connection& c, const Row& row) {
     if (!IsKey(column)) sets << column + QLatin1Char('=') + Literal(value);
   long updated = -1;
   if (!sets.isEmpty())
-    updated = c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") + sets.join(QLatin1Char(',')) +
-                        KeyCondition(row));
+    updated = c.execute(QStringLiteral("update ") + table + QStringLiteral(" set ") +
+                        sets.join(QLatin1Char(',')) + KeyCondition(row));
   if (updated < 0) {  // nothing to set, or the driver cannot count: look
-    ado::Recordset rs = c.openRecordset(QStringLiteral("select count(*) from ") + table + KeyCondition(row));
+    ado::Recordset rs =
+        c.openRecordset(QStringLiteral("select count(*) from ") + table + KeyCondition(row));
     updated = rs.eof() ? 0 : static_cast<long>(rs.field(0).toInt());
   }
   if (updated > 0) return;
@@ -64,14 +69,15 @@ void Upsert(ado::Connection& c, const Row& row) {
     columns << column;
     values << Literal(value);
   }
-  c.execute(QStringLiteral("insert into ") + table + QLatin1Char('(') + columns.join(QLatin1Char(',')) +
-            QStringLiteral(") values(") + values.join(QLatin1Char(',')) + QLatin1Char(')'));
+  c.execute(QStringLiteral("insert into ") + table + QLatin1Char('(') +
+            columns.join(QLatin1Char(',')) + QStringLiteral(") values(") +
+            values.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
 // The start period a start row holds now: "YYYY-MM", or empty.
 QString CurrentStartPeriod(ado::Connection& c, const Row& row) {
-  ado::Recordset rs = c.openRecordset(QStringLiteral("select dSubSysUsed from klsystem..UA_Account_sub") +
-                                      KeyCondition(row));
+  ado::Recordset rs = c.openRecordset(
+      QStringLiteral("select dSubSysUsed from klsystem..UA_Account_sub") + KeyCondition(row));
   QString period;
   while (!rs.eof() && period.isEmpty()) {
     period = text::FormatPeriod(ado::Null2Str(rs.field(0)));
@@ -112,7 +118,8 @@ bool ControlsTransaction(const QString& sql) {
     }
   }
   static const QRegularExpression kControl(
-      QStringLiteral("\\b(commit|rollback|begin\\s+(tran|transaction|distributed)|save\\s+(tran|transaction))\\b"),
+      QStringLiteral("\\b(commit|rollback|begin\\s+(tran|transaction|distributed)|save\\s+(tran|"
+                     "transaction))\\b"),
       QRegularExpression::CaseInsensitiveOption);
   return kControl.match(code).hasMatch();
 }
@@ -143,8 +150,9 @@ void HostClsCommon::Init(const QString& connectionText) {
     c->open(connectionText);
     if (c->isEmbedded()) {
       const ado::ConnectionText t = ado::ConnectionText::parse(connectionText);
-      home_ = t.value(QStringLiteral("Initial Catalog"))
-                  .value_or(t.value(QStringLiteral("Database")).value_or(QStringLiteral("klsystem")));
+      home_ =
+          t.value(QStringLiteral("Initial Catalog"))
+              .value_or(t.value(QStringLiteral("Database")).value_or(QStringLiteral("klsystem")));
     } else {
       ado::Recordset rs = c->openRecordset(QStringLiteral("select db_name()"));
       home_ = rs.eof() ? QString() : ado::Null2Str(rs.field(0));
@@ -156,7 +164,9 @@ void HostClsCommon::Init(const QString& connectionText) {
   }
 }
 
-bool HostClsCommon::Status() { return conn_ != nullptr && conn_->state() == ado::Connection::kStateOpen; }
+bool HostClsCommon::Status() {
+  return conn_ != nullptr && conn_->state() == ado::Connection::kStateOpen;
+}
 
 std::optional<ado::Recordset> HostClsCommon::OpenX(QString& sql) {
   bool ok = false;
@@ -186,22 +196,24 @@ bool HostClsCommon::AddInDiffDB(QString& record, QStringList& statements, QStrin
                                 const QString& table, QString& error) {
   error.clear();
   const bool ok = addInDiffDB(record, statements, database, table, error);
-  std::vector<Trace::Field> line{{QStringLiteral("call"), QStringLiteral("AddInDiffDB")},
-                                 {QStringLiteral("record"), record},
-                                 {QStringLiteral("statements"), QJsonArray::fromStringList(statements)},
-                                 {QStringLiteral("database"), database},
-                                 {QStringLiteral("table"), table},
-                                 {QStringLiteral("result"), ok}};
+  std::vector<Trace::Field> line{
+      {QStringLiteral("call"), QStringLiteral("AddInDiffDB")},
+      {QStringLiteral("record"), record},
+      {QStringLiteral("statements"), QJsonArray::fromStringList(statements)},
+      {QStringLiteral("database"), database},
+      {QStringLiteral("table"), table},
+      {QStringLiteral("result"), ok}};
   if (!ok) line.emplace_back(QStringLiteral("error"), error);
   if (dryRun_.enabled()) line.emplace_back(QStringLiteral("dryRun"), true);
   trace_.write(line);
   return ok;
 }
 
-bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statements, const QString& database,
-                                const QString& table, QString& error) {
+bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statements,
+                                const QString& database, const QString& table, QString& error) {
   if (table.compare(ChangeRecordReader::RowElement(), Qt::CaseInsensitive) != 0) {
-    error = problemText(QStringLiteral("Modora.Host.Wrong_Table"), {table, ChangeRecordReader::RowElement()});
+    error = problemText(QStringLiteral("Modora.Host.Wrong_Table"),
+                        {table, ChangeRecordReader::RowElement()});
     return false;
   }
   const ChangeRecordReader::Result read = ChangeRecordReader::read(record);
@@ -217,7 +229,8 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
   }
   for (qsizetype i = 0; i < statements.size(); ++i) {
     if (ControlsTransaction(statements[i])) {
-      error = problemText(QStringLiteral("Modora.Host.Statement_Controls_Transaction"), {QString::number(i)});
+      error = problemText(QStringLiteral("Modora.Host.Statement_Controls_Transaction"),
+                          {QString::number(i)});
       return false;
     }
   }
@@ -226,7 +239,8 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
     dryRun_.print(catalogue_.text(QStringLiteral("Modora.Host.DryRun_Record")));
     dryRun_.print(record);
     dryRun_.print(catalogue_.format(QStringLiteral("Modora.Host.DryRun_Statements"), {database}));
-    for (qsizetype i = 0; i < statements.size(); ++i) dryRun_.print(QStringLiteral("%1: %2").arg(i).arg(statements[i]));
+    for (qsizetype i = 0; i < statements.size(); ++i)
+      dryRun_.print(QStringLiteral("%1: %2").arg(i).arg(statements[i]));
     return true;
   }
   if (!Status()) {
@@ -246,13 +260,15 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
       if (row.names(QStringLiteral("dSubSysUsed")))
         after = text::FormatPeriod(row.value(QStringLiteral("dSubSysUsed")).value_or(QString()));
       const QString action = AuditTrail::ActionFor(before, after);
-      audit.push_back(AuditEntry{QDateTime::currentDateTime(), user, workstation_, row.accId, row.subId, action,
-                                 action == AuditTrail::kCancel ? before : after.value_or(QString())});
+      audit.push_back(
+          AuditEntry{QDateTime::currentDateTime(), user, workstation_, row.accId, row.subId, action,
+                     action == AuditTrail::kCancel ? before : after.value_or(QString())});
     }
     if (audit.empty()) {
       // A record without a start row still leaves a trace of who changed what.
-      audit.push_back(AuditEntry{QDateTime::currentDateTime(), user, workstation_, rows.front().accId,
-                                 rows.front().subId, AuditTrail::kChange, QString()});
+      audit.push_back(AuditEntry{QDateTime::currentDateTime(), user, workstation_,
+                                 rows.front().accId, rows.front().subId, AuditTrail::kChange,
+                                 QString()});
     }
 
     for (const Row& row : rows) Upsert(c, row);
@@ -282,7 +298,8 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
   }
   if (notes_ != nullptr)
     for (const Row& row : rows)
-      if (row.year == kStartYear && !row.value(QStringLiteral("dSubSysUsed")).value_or(QString()).isEmpty())
+      if (row.year == kStartYear &&
+          !row.value(QStringLiteral("dSubSysUsed")).value_or(QString()).isEmpty())
         notes_->noteStart(row.subId, row.accId);
   return true;
 }

@@ -48,15 +48,15 @@ class HostClsCommon final : public host::IClsCommon {
  public:
   // The references must outlive the object; `notes` may be null. The audit
   // rows name the login's user and `workstation`.
-  HostClsCommon(entry::MessageCatalogue catalogue, Trace& trace, DryRun& dryRun, host::LoginRef login,
-                QString workstation, ChangeNotes* notes = nullptr);
+  HostClsCommon(entry::MessageCatalogue catalogue, Trace& trace, DryRun& dryRun,
+                host::LoginRef login, QString workstation, ChangeNotes* notes = nullptr);
 
   void Init(const QString& connectionText) override;
   bool Status() override;
   std::optional<ado::Recordset> OpenX(QString& sql) override;
   std::optional<ado::Recordset> OpenX(QString& sql, bool& ok, QString& error) override;
-  bool AddInDiffDB(QString& record, QStringList& statements, QString& database, const QString& table,
-                   QString& error) override;
+  bool AddInDiffDB(QString& record, QStringList& statements, QString& database,
+                   const QString& table, QString& error) override;
 
   // The text Init failed with; empty after a good Init.
   const QString& initError() const { return initError_; }
@@ -64,7 +64,9 @@ class HostClsCommon final : public host::IClsCommon {
  private:
   bool addInDiffDB(const QString& record, const QStringList& statements, const QString& database,
                    const QString& table, QString& error);
-  QString problemText(const QString& key, const QStringList& args) const { return catalogue_.format(key, args); }
+  QString problemText(const QString& key, const QStringList& args) const {
+    return catalogue_.format(key, args);
+  }
 
   entry::MessageCatalogue catalogue_;
   Trace& trace_;

@@ -17,7 +17,8 @@ constexpr int kMssqlDuplicateIndexKey = 2601;
 }  // namespace
 
 HostDbKit::HostDbKit(Trace* trace) : trace_(trace) {
-  if (trace_ != nullptr) conn_.setObserver([this](const QString& sql) { trace_->sql(QStringLiteral("VeVuZar"), sql); });
+  if (trace_ != nullptr)
+    conn_.setObserver([this](const QString& sql) { trace_->sql(QStringLiteral("VeVuZar"), sql); });
 }
 
 HostDbKit::~HostDbKit() = default;
@@ -30,7 +31,8 @@ ado::Error HostDbKit::Translate(const ado::Error& e, bool embedded) {
     locked = (native & 0xff) == kSqliteBusy || (native & 0xff) == kSqliteLocked;
     duplicate = native == kSqliteConstraintPrimaryKey || native == kSqliteConstraintUnique;
   } else {
-    locked = native == kMssqlLockTimeout || native == kMssqlDeadlock || e.number() == ado::Error::kTimeout;
+    locked = native == kMssqlLockTimeout || native == kMssqlDeadlock ||
+             e.number() == ado::Error::kTimeout;
     duplicate = native == kMssqlDuplicateKey || native == kMssqlDuplicateIndexKey;
   }
   if (locked) return ado::Error(kErrLocked, e.description(), native);
@@ -69,7 +71,8 @@ void HostDbKit::Execute(const QString& sql) {
 
 ado::Recordset HostDbKit::OpenRecordset(const QString& sql, int option) {
   return guarded([&] {
-    return conn_.openRecordset(sql, option == kChangeable ? ado::LockType::Optimistic : ado::LockType::ReadOnly);
+    return conn_.openRecordset(
+        sql, option == kChangeable ? ado::LockType::Optimistic : ado::LockType::ReadOnly);
   });
 }
 

@@ -17,7 +17,8 @@ namespace modora::app {
 namespace {
 
 entry::MessageCatalogue::Language LanguageOf(const CommonOptions& options) {
-  return entry::ParseLanguage(options.language).value_or(entry::MessageCatalogue::Language::English);
+  return entry::ParseLanguage(options.language)
+      .value_or(entry::MessageCatalogue::Language::English);
 }
 
 }  // namespace
@@ -30,7 +31,8 @@ HostEnvironment::HostEnvironment(const CommonOptions& options)
       login_(HostLogin::fromOptions(options)),
       lockToken_(StartTableLock::NewToken()) {
   // The suite's buffer for the name is 260 characters; a longer name is cut.
-  if (!platform_->GetComputerName(workstation_, 260)) workstation_ = QSysInfo::machineHostName().left(259);
+  if (!platform_->GetComputerName(workstation_, 260))
+    workstation_ = QSysInfo::machineHostName().left(259);
   if (workstation_.isEmpty()) workstation_ = QStringLiteral("localhost");
   registerServices();
 }
@@ -59,31 +61,36 @@ void HostEnvironment::registerServices() {
   factory_.add<host::IPub>(host::progid::kPub, [this]() -> std::shared_ptr<host::IPub> {
     StartTableLock::Settings settings;
     settings.maxAge = lockMaxAge_;
-    return std::make_shared<HostPub>(catalogue_, presenter_, *trace_, login_,
-                                     StartTableLock({workstation_, lockToken_}, std::move(settings)));
+    return std::make_shared<HostPub>(
+        catalogue_, presenter_, *trace_, login_,
+        StartTableLock({workstation_, lockToken_}, std::move(settings)));
   });
-  factory_.add<host::IClsCommon>(host::progid::kSrvCommon, [this]() -> std::shared_ptr<host::IClsCommon> {
-    return std::make_shared<HostClsCommon>(catalogue_, *trace_, dryRun_, login_, workstation_, &notes_);
-  });
+  factory_.add<host::IClsCommon>(host::progid::kSrvCommon,
+                                 [this]() -> std::shared_ptr<host::IClsCommon> {
+                                   return std::make_shared<HostClsCommon>(
+                                       catalogue_, *trace_, dryRun_, login_, workstation_, &notes_);
+                                 });
   factory_.add<host::IArPub>(host::progid::kArPub, [this]() -> std::shared_ptr<host::IArPub> {
-    return std::make_shared<HostArPub>(catalogue_, presenter_, *trace_, dryRun_, login_, workstation_, &notes_);
+    return std::make_shared<HostArPub>(catalogue_, presenter_, *trace_, dryRun_, login_,
+                                       workstation_, &notes_);
   });
-  factory_.add<host::IFormLayout>(host::progid::kFormLayout, []() -> std::shared_ptr<host::IFormLayout> {
-    return std::make_shared<HostFormLayout>();
-  });
+  factory_.add<host::IFormLayout>(
+      host::progid::kFormLayout,
+      []() -> std::shared_ptr<host::IFormLayout> { return std::make_shared<HostFormLayout>(); });
   factory_.add<host::IDbKit>(host::progid::kDbKit, [this]() -> std::shared_ptr<host::IDbKit> {
     return std::make_shared<HostDbKit>(trace_.get());
   });
-  factory_.add<ado::Connection>(host::progid::kAdoConnection, [this]() -> std::shared_ptr<ado::Connection> {
-    return tracedConnection();
-  });
-  factory_.add<host::IFileSystem>(host::progid::kFileSystem, []() -> std::shared_ptr<host::IFileSystem> {
-    return std::make_shared<HostFileSystem>();
-  });
-  factory_.add<host::IDatePicker>(host::progid::kDatePicker, [this]() -> std::shared_ptr<host::IDatePicker> {
-    if (datePicker_) return datePicker_();
-    return std::make_shared<PresetDatePicker>(presetDate_, trace_.get());
-  });
+  factory_.add<ado::Connection>(
+      host::progid::kAdoConnection,
+      [this]() -> std::shared_ptr<ado::Connection> { return tracedConnection(); });
+  factory_.add<host::IFileSystem>(
+      host::progid::kFileSystem,
+      []() -> std::shared_ptr<host::IFileSystem> { return std::make_shared<HostFileSystem>(); });
+  factory_.add<host::IDatePicker>(
+      host::progid::kDatePicker, [this]() -> std::shared_ptr<host::IDatePicker> {
+        if (datePicker_) return datePicker_();
+        return std::make_shared<PresetDatePicker>(presetDate_, trace_.get());
+      });
 }
 
 }  // namespace modora::app

@@ -65,7 +65,9 @@ class HostEnvironment {
 
   // Every message box goes to the presenter set last (a TerminalPresenter
   // honouring --yes at first).
-  void setPresenter(std::unique_ptr<IMessagePresenter> presenter) { presenter_.set(std::move(presenter)); }
+  void setPresenter(std::unique_ptr<IMessagePresenter> presenter) {
+    presenter_.set(std::move(presenter));
+  }
   IMessagePresenter& presenter() { return presenter_; }
 
   // "KLDatePicker.clsDatePicker" makes pickers with `make`; an empty maker

@@ -52,17 +52,18 @@ class FileTextStream final : public host::ITextStream {
 
 bool HostFileSystem::FileExists(const QString& path) { return QFileInfo(path).isFile(); }
 
-std::unique_ptr<host::ITextStream> HostFileSystem::OpenTextFile(const QString& path, int mode, bool create,
-                                                               int format) {
+std::unique_ptr<host::ITextStream> HostFileSystem::OpenTextFile(const QString& path, int mode,
+                                                                bool create, int format) {
   if (mode != kForReading && mode != kForWriting && mode != kForAppending)
     Fail(QStringLiteral("unknown open mode %1 for").arg(mode), path);
-  if (!FileExists(path) && (!create || mode == kForReading)) Fail(QStringLiteral("file not found"), path);
+  if (!FileExists(path) && (!create || mode == kForReading))
+    Fail(QStringLiteral("file not found"), path);
   return std::make_unique<FileTextStream>(path, mode == kForAppending, format == kTristateTrue,
                                           mode != kForReading);
 }
 
-std::unique_ptr<host::ITextStream> HostFileSystem::CreateTextFile(const QString& path, bool overwrite,
-                                                                 bool unicode) {
+std::unique_ptr<host::ITextStream> HostFileSystem::CreateTextFile(const QString& path,
+                                                                  bool overwrite, bool unicode) {
   if (!overwrite && QFileInfo::exists(path)) Fail(QStringLiteral("file already exists"), path);
   return std::make_unique<FileTextStream>(path, false, unicode, true);
 }

@@ -22,8 +22,10 @@ class HostFileSystem final : public host::IFileSystem {
   static constexpr int kForWriting = 2;
 
   bool FileExists(const QString& path) override;
-  std::unique_ptr<host::ITextStream> OpenTextFile(const QString& path, int mode, bool create, int format) override;
-  std::unique_ptr<host::ITextStream> CreateTextFile(const QString& path, bool overwrite, bool unicode) override;
+  std::unique_ptr<host::ITextStream> OpenTextFile(const QString& path, int mode, bool create,
+                                                  int format) override;
+  std::unique_ptr<host::ITextStream> CreateTextFile(const QString& path, bool overwrite,
+                                                    bool unicode) override;
 };
 
 }  // namespace modora::app

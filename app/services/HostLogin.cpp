@@ -39,8 +39,9 @@ QString HostLogin::LookUpUserName(const QString& connectionText, const QString& 
   try {
     ado::Connection c;
     c.open(connectionText);
-    ado::Recordset rs = c.openRecordset(
-        QStringLiteral("select cUser_Name from klsystem..UA_User where cUser_Id=") + text::SqlLiteral(userId));
+    ado::Recordset rs =
+        c.openRecordset(QStringLiteral("select cUser_Name from klsystem..UA_User where cUser_Id=") +
+                        text::SqlLiteral(userId));
     const QString name = rs.eof() ? QString() : ado::Null2Str(rs.field(0));
     return name.isEmpty() ? userId : name;
   } catch (const ado::Error&) {
@@ -49,8 +50,12 @@ QString HostLogin::LookUpUserName(const QString& connectionText, const QString& 
 }
 
 std::shared_ptr<HostLogin> HostLogin::fromOptions(const CommonOptions& options) {
-  return std::make_shared<HostLogin>(Values{options.user, LookUpUserName(options.connectionText, options.user),
-                                            options.connectionText, IsAdministrator(options), {}, {}});
+  return std::make_shared<HostLogin>(Values{options.user,
+                                            LookUpUserName(options.connectionText, options.user),
+                                            options.connectionText,
+                                            IsAdministrator(options),
+                                            {},
+                                            {}});
 }
 
 }  // namespace modora::app

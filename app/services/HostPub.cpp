@@ -19,12 +19,15 @@ HostPub::HostPub(entry::MessageCatalogue catalogue, IMessagePresenter& presenter
 
 QString HostPub::GetResString(const QString& key) { return catalogue_.text(key); }
 
-QString HostPub::GetResFormatString(QString& key, QStringList& args) { return catalogue_.format(key, args); }
+QString HostPub::GetResFormatString(QString& key, QStringList& args) {
+  return catalogue_.format(key, args);
+}
 
 int HostPub::MsgBox(QString& prompt, int buttons, const QString& title) {
   const int answer = presenter_.show(prompt, buttons, title);
   if (buttons == host::msgbox::kInformation) {
-    trace_.write({{QStringLiteral("call"), QStringLiteral("ShowMsg")}, {QStringLiteral("text"), prompt}});
+    trace_.write(
+        {{QStringLiteral("call"), QStringLiteral("ShowMsg")}, {QStringLiteral("text"), prompt}});
   } else {
     trace_.write({{QStringLiteral("call"), QStringLiteral("MsgBox")},
                   {QStringLiteral("text"), prompt},
@@ -39,12 +42,13 @@ int HostPub::show(const QString& text, int buttons) {
   return MsgBox(prompt, buttons, catalogue_.text(kInformationKey));
 }
 
-void HostPub::HelpX(const QString& topic, host::Form& window, host::LoginRef&, const host::AppObject&, bool) {
+void HostPub::HelpX(const QString& topic, host::Form& window, host::LoginRef&,
+                    const host::AppObject&, bool) {
   helpTopics_.insert(window.formName(), topic);
 }
 
-bool HostPub::IsLockFun(std::shared_ptr<host::IClsCommon>&, host::LoginRef& login, const QString& table,
-                        int mode) {
+bool HostPub::IsLockFun(std::shared_ptr<host::IClsCommon>&, host::LoginRef& login,
+                        const QString& table, int mode) {
   const host::LoginRef& who = login ? login : login_;
   std::vector<Trace::Field> line{{QStringLiteral("call"), QStringLiteral("IsLockFun")},
                                  {QStringLiteral("table"), table},
@@ -60,8 +64,9 @@ bool HostPub::IsLockFun(std::shared_ptr<host::IClsCommon>&, host::LoginRef& logi
         refused = true;
         line.emplace_back(QStringLiteral("holder"), o.user);
         line.emplace_back(QStringLiteral("workstation"), o.workstation);
-        show(catalogue_.format(QStringLiteral("Modora.Host.Lock_Held"),
-                               {o.user, o.workstation, o.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
+        show(catalogue_.format(
+                 QStringLiteral("Modora.Host.Lock_Held"),
+                 {o.user, o.workstation, o.since.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))}),
              host::msgbox::kInformation);
       }
     } catch (const ado::Error& e) {
@@ -73,9 +78,10 @@ bool HostPub::IsLockFun(std::shared_ptr<host::IClsCommon>&, host::LoginRef& logi
     try {
       lock_.release(who->klDBName(), table);
     } catch (const ado::Error& e) {
-      show(catalogue_.format(QStringLiteral("Modora.Host.Lock_Not_Released"),
-                             {e.description(), QString::number((lock_.maxAge().count() + 59) / 60)}),
-           host::msgbox::kInformation);
+      show(
+          catalogue_.format(QStringLiteral("Modora.Host.Lock_Not_Released"),
+                            {e.description(), QString::number((lock_.maxAge().count() + 59) / 60)}),
+          host::msgbox::kInformation);
     }
   }
   line.emplace_back(QStringLiteral("result"), refused);

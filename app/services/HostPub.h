@@ -31,19 +31,19 @@ class HostPub final : public host::IPub {
  public:
   // The references must outlive the object. `login` is used by IsLockFun when
   // the caller passes none.
-  HostPub(entry::MessageCatalogue catalogue, IMessagePresenter& presenter, Trace& trace, host::LoginRef login,
-          StartTableLock lock);
+  HostPub(entry::MessageCatalogue catalogue, IMessagePresenter& presenter, Trace& trace,
+          host::LoginRef login, StartTableLock lock);
 
   QString GetResString(const QString& key) override;
   QString GetResFormatString(QString& key, QStringList& args) override;
   int MsgBox(QString& prompt, int buttons, const QString& title) override;
-  void HelpX(const QString& topic, host::Form& window, host::LoginRef& login, const host::AppObject& app,
-             bool flag) override;
+  void HelpX(const QString& topic, host::Form& window, host::LoginRef& login,
+             const host::AppObject& app, bool flag) override;
   void FrmUnLoad() override {}
   void KLTlbResize(host::Form&) override {}
   void SetKLTlbStyle(host::Form&, bool) override {}
-  bool IsLockFun(std::shared_ptr<host::IClsCommon>& srv, host::LoginRef& login, const QString& table,
-                 int mode) override;
+  bool IsLockFun(std::shared_ptr<host::IClsCommon>& srv, host::LoginRef& login,
+                 const QString& table, int mode) override;
 
   // The topic HelpX registered for a window ("FrmSysStart"); empty when none.
   QString helpTopic(const QString& formName) const { return helpTopics_.value(formName); }

@@ -14,7 +14,8 @@ namespace modora::app {
 
 class PresenterSlot final : public IMessagePresenter {
  public:
-  explicit PresenterSlot(std::unique_ptr<IMessagePresenter> presenter) : current_(std::move(presenter)) {}
+  explicit PresenterSlot(std::unique_ptr<IMessagePresenter> presenter)
+      : current_(std::move(presenter)) {}
 
   void set(std::unique_ptr<IMessagePresenter> presenter) { current_ = std::move(presenter); }
   IMessagePresenter& current() { return *current_; }

@@ -12,7 +12,8 @@ QString PresetDatePicker::pick(const QVariant&) {
            QString::number(p->day).rightJustified(2, QLatin1Char('0'));
   }
   if (trace_ != nullptr)
-    trace_->write({{QStringLiteral("call"), QStringLiteral("DatePicker")}, {QStringLiteral("date"), date}});
+    trace_->write(
+        {{QStringLiteral("call"), QStringLiteral("DatePicker")}, {QStringLiteral("date"), date}});
   return date;
 }
 

@@ -7,11 +7,11 @@
 #include <modora/ado/Error.h>
 #include <modora/text/SqlText.h>
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QUuid>
 #include <cerrno>
 #include <csignal>
-#include <unistd.h>
 
 namespace modora::app {
 namespace {
@@ -42,7 +42,8 @@ QDateTime StartTableLock::now() const {
   return settings_.now ? settings_.now() : QDateTime::currentDateTime();
 }
 
-bool StartTableLock::isStale(const QString& workstation, const QString& token, const QDateTime& since) const {
+bool StartTableLock::isStale(const QString& workstation, const QString& token,
+                             const QDateTime& since) const {
   if (token == holder_.token) return true;  // our own: taken again
   if (!since.isValid() || since < now().addSecs(-settings_.maxAge.count())) return true;
   if (workstation.compare(holder_.workstation, Qt::CaseInsensitive) != 0) return false;
@@ -61,19 +62,23 @@ StartTableLock::Outcome StartTableLock::take(const QString& connectionText, cons
     try {
       ScopedTransaction tx(c);
       ado::Recordset held = c.openRecordset(
-          QStringLiteral("select cUser_Id, cComputer, cToken, dTime from klsystem..Modora_Lock") + where);
+          QStringLiteral("select cUser_Id, cComputer, cToken, dTime from klsystem..Modora_Lock") +
+          where);
       if (!held.eof()) {
-        Outcome other{false, ado::Null2Str(held.field(0)), ado::Null2Str(held.field(1)), ReadDbTime(held.field(3))};
+        Outcome other{false, ado::Null2Str(held.field(0)), ado::Null2Str(held.field(1)),
+                      ReadDbTime(held.field(3))};
         const QString token = ado::Null2Str(held.field(2));
         if (!isStale(other.workstation, token, other.since)) return other;
         c.execute(QStringLiteral("delete from klsystem..Modora_Lock") + where +
                   QStringLiteral(" and cToken=") + SqlLiteral(token));
       }
       const QDateTime since = now();
-      c.execute(QStringLiteral("insert into klsystem..Modora_Lock(cTable,cUser_Id,cComputer,cToken,dTime) values(") +
-                SqlLiteral(table) + QLatin1Char(',') + SqlLiteral(user) + QLatin1Char(',') +
-                SqlLiteral(holder_.workstation) + QLatin1Char(',') + SqlLiteral(holder_.token) + QLatin1Char(',') +
-                SqlLiteral(DbTimeText(since)) + QLatin1Char(')'));
+      c.execute(
+          QStringLiteral(
+              "insert into klsystem..Modora_Lock(cTable,cUser_Id,cComputer,cToken,dTime) values(") +
+          SqlLiteral(table) + QLatin1Char(',') + SqlLiteral(user) + QLatin1Char(',') +
+          SqlLiteral(holder_.workstation) + QLatin1Char(',') + SqlLiteral(holder_.token) +
+          QLatin1Char(',') + SqlLiteral(DbTimeText(since)) + QLatin1Char(')'));
       tx.commit();
       return Outcome{true, user, holder_.workstation, since};
     } catch (const ado::Error&) {

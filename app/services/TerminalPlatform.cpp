@@ -44,7 +44,8 @@ void TerminalPlatform::DoEvents() {
 void TerminalPlatform::SetBusyCursor(bool) {}
 
 void TerminalPlatform::OpenHelpFile(const QString& path) {
-  trace_.write({{QStringLiteral("call"), QStringLiteral("OpenHelpFile")}, {QStringLiteral("path"), path}});
+  trace_.write(
+      {{QStringLiteral("call"), QStringLiteral("OpenHelpFile")}, {QStringLiteral("path"), path}});
 }
 
 void TerminalPlatform::SendKeys(host::Form& window, const QString& keys) {
@@ -56,14 +57,16 @@ void TerminalPlatform::SendKeys(host::Form& window, const QString& keys) {
 QString TerminalPlatform::ComponentFolder() {
   const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
   if (!exe.isEmpty()) return QFileInfo(exe).absolutePath();
-  return QCoreApplication::instance() != nullptr ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+  return QCoreApplication::instance() != nullptr ? QCoreApplication::applicationDirPath()
+                                                 : QDir::currentPath();
 }
 
 QString TerminalPlatform::StateFolder() {
   QString folder = stateFolder_;
   if (folder.isEmpty()) {
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base)) base = QDir::homePath() + QStringLiteral("/.local/state");
+    if (base.isEmpty() || QDir::isRelativePath(base))
+      base = QDir::homePath() + QStringLiteral("/.local/state");
     folder = base + QStringLiteral("/modora");
   }
   QDir().mkpath(folder);

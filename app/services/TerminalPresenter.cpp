@@ -2,9 +2,9 @@
 
 #include <modora/host/Pub.h>
 
+#include <unistd.h>
 #include <QFile>
 #include <cstdio>
-#include <unistd.h>
 
 namespace modora::app {
 namespace {
@@ -32,7 +32,8 @@ TerminalPresenter::TerminalPresenter(bool yes)
   ownedOut_ = std::move(out);
 }
 
-TerminalPresenter::TerminalPresenter(bool yes, bool inputIsTerminal, QIODevice& input, QIODevice& output)
+TerminalPresenter::TerminalPresenter(bool yes, bool inputIsTerminal, QIODevice& input,
+                                     QIODevice& output)
     : yes_(yes), interactive_(inputIsTerminal), in_(&input), out_(&output) {}
 
 TerminalPresenter::~TerminalPresenter() = default;
@@ -56,7 +57,8 @@ int TerminalPresenter::show(const QString& text, int buttons, const QString&) {
       if (yes_) return msgbox::kAnswerYes;
       if (!interactive_) return msgbox::kAnswerNo;
       const QString r = ask(QStringLiteral("[y/N] "));
-      return r == QLatin1String("y") || r == QLatin1String("yes") ? msgbox::kAnswerYes : msgbox::kAnswerNo;
+      return r == QLatin1String("y") || r == QLatin1String("yes") ? msgbox::kAnswerYes
+                                                                  : msgbox::kAnswerNo;
     }
     case msgbox::kRetryCancel: {
       if (!interactive_) return msgbox::kAnswerCancel;

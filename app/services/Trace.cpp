@@ -59,8 +59,9 @@ void Trace::write(const std::vector<Field>& fields) {
   if (auto* file = qobject_cast<QFile*>(out_.get())) {
     if (!file->flush() || !ok) {
       // The trace must not stop the work it records; say once that it is incomplete.
-      if (!warned_) std::fprintf(stderr, "modora: the trace cannot be written: %s\n",
-                                 qPrintable(file->errorString()));
+      if (!warned_)
+        std::fprintf(stderr, "modora: the trace cannot be written: %s\n",
+                     qPrintable(file->errorString()));
       warned_ = true;
     }
   }
@@ -68,7 +69,8 @@ void Trace::write(const std::vector<Field>& fields) {
 
 void Trace::sql(const QString& via, const QString& sqlText) {
   if (!out_) return;
-  write({{QStringLiteral("call"), QStringLiteral("sql")}, {QStringLiteral("via"), via},
+  write({{QStringLiteral("call"), QStringLiteral("sql")},
+         {QStringLiteral("via"), via},
          {QStringLiteral("sql"), sqlText}});
 }
 

@@ -11,7 +11,9 @@ namespace {
 
 using app::ChangeRecordReader;
 
-const QString kRow = "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>AR</cSub_Id>%1</Ua_Account_sub>";
+const QString kRow =
+    "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>AR</cSub_Id>%1</"
+    "Ua_Account_sub>";
 
 QString Row(const QString& columns) { return kRow.arg(columns); }
 
@@ -29,11 +31,12 @@ TEST(ChangeRecordReader, RefusesAnythingButRowsOfKnownColumns) {
       {"document type with an entity",
        "<!DOCTYPE r [<!ENTITY x \"boom\">]>" + Row("<cUser_Id>&x;</cUser_Id>"), "Record_Dtd"},
       {"external entity", "<!DOCTYPE r SYSTEM \"file:///etc/passwd\">" + Row(""), "Record_Dtd"},
-      {"entity declared inside a row", Row("<!DOCTYPE r [<!ENTITY x \"boom\">]><cUser_Id>&x;</cUser_Id>"),
-       "Record_Dtd"},
+      {"entity declared inside a row",
+       Row("<!DOCTYPE r [<!ENTITY x \"boom\">]><cUser_Id>&x;</cUser_Id>"), "Record_Dtd"},
       {"xml declaration in the middle", Row("") + "<?xml version=\"1.0\"?>", "Record_Not_Xml"},
       {"trailing wrapper close", Row("") + "</Modora_ChangeRecord><x/>", "Record_Not_Xml"},
-      {"attribute", "<Ua_Account_sub x=\"1\"><cAcc_Id>001</cAcc_Id></Ua_Account_sub>", "Record_Attribute"},
+      {"attribute", "<Ua_Account_sub x=\"1\"><cAcc_Id>001</cAcc_Id></Ua_Account_sub>",
+       "Record_Attribute"},
       {"attribute on a column", Row("<cUser_Id a=\"b\">x</cUser_Id>"), "Record_Attribute"},
       {"namespace", Row("<cUser_Id xmlns=\"urn:x\">x</cUser_Id>"), "Record_Attribute"},
       {"comment", Row("<!-- hi -->"), "Record_Markup"},
@@ -43,12 +46,18 @@ TEST(ChangeRecordReader, RefusesAnythingButRowsOfKnownColumns) {
       {"text between rows", Row("") + "loose" + Row(""), "Record_Markup"},
       {"another table", "<UA_User><cUser_Id>x</cUser_Id></UA_User>", "Record_Element"},
       {"unknown column", Row("<cPassword>x</cPassword>"), "Record_Column"},
-      {"column twice", Row("<cUser_Id>a</cUser_Id><cuser_id>b</cuser_id>"), "Record_Duplicate_Column"},
-      {"no account set", "<Ua_Account_sub><iYear>9999</iYear><cSub_Id>AR</cSub_Id></Ua_Account_sub>",
+      {"column twice", Row("<cUser_Id>a</cUser_Id><cuser_id>b</cuser_id>"),
+       "Record_Duplicate_Column"},
+      {"no account set",
+       "<Ua_Account_sub><iYear>9999</iYear><cSub_Id>AR</cSub_Id></Ua_Account_sub>",
        "Record_Missing_Key"},
-      {"empty subsystem", "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id></cSub_Id></Ua_Account_sub>",
+      {"empty subsystem",
+       "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id></cSub_Id></"
+       "Ua_Account_sub>",
        "Record_Missing_Key"},
-      {"year not a number", "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999 or 1=1</iYear><cSub_Id>AR</cSub_Id></Ua_Account_sub>",
+      {"year not a number",
+       "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999 or "
+       "1=1</iYear><cSub_Id>AR</cSub_Id></Ua_Account_sub>",
        "Record_Bad_Value"},
       {"no such date", Row("<dSubSysUsed>2005-13</dSubSysUsed>"), "Record_Bad_Value"},
       {"period number not a number", Row("<iModiPeri>two</iModiPeri>"), "Record_Bad_Value"},
@@ -67,8 +76,10 @@ TEST(ChangeRecordReader, GivesValuesReadyToQuote) {
       "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>AR</cSub_Id>"
       "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-3-7</dSubOriDate><cUser_Id></cUser_Id>"
       "</Ua_Account_sub>\n"
-      "<UA_ACCOUNT_SUB><CACC_ID>0'1</CACC_ID><iyear> 2005 </iyear><cSub_Id>AR</cSub_Id><iModiPeri>2</iModiPeri>"
-      "<bIsDelete>false</bIsDelete><cUser_Id>&lt;&amp;&gt;&quot;&apos;&#20013;<![CDATA[<x>]]></cUser_Id>"
+      "<UA_ACCOUNT_SUB><CACC_ID>0'1</CACC_ID><iyear> 2005 "
+      "</iyear><cSub_Id>AR</cSub_Id><iModiPeri>2</iModiPeri>"
+      "<bIsDelete>false</bIsDelete><cUser_Id>&lt;&amp;&gt;&quot;&apos;&#20013;<![CDATA[<x>]]></"
+      "cUser_Id>"
       "</UA_ACCOUNT_SUB>";
   const auto result = ChangeRecordReader::read(record);
   const auto* rows = std::get_if<std::vector<ChangeRecordReader::Row>>(&result);

@@ -20,14 +20,17 @@ class DbKit : public ::testing::Test {
  protected:
   DbKit() : store_({"KLDATA_001_2005"}) {
     store_.exec(
-        "insert KLDATA_001_2005..ST_TotalAccount(iMonth,cWhCode,cInvCode,iBeginQuantity,iBeginNum) values(3,'W1','I1',5,0)"
-        " insert KLDATA_001_2005..AccInformation(cSysID,cName,cValue) values('IA','dIAStartDate','2005-03-01')");
+        "insert KLDATA_001_2005..ST_TotalAccount(iMonth,cWhCode,cInvCode,iBeginQuantity,iBeginNum) "
+        "values(3,'W1','I1',5,0)"
+        " insert KLDATA_001_2005..AccInformation(cSysID,cName,cValue) "
+        "values('IA','dIAStartDate','2005-03-01')");
     kit_.Open(store_.connectionText("KLDATA_001_2005"));
   }
 
   QString ledger() {
-    return Snapshot(store_, "select iMonth,cWhCode,cInvCode,iBeginQuantity,iIncomeQuantity "
-                            "from KLDATA_001_2005..ST_TotalAccount order by cWhCode");
+    return Snapshot(store_,
+                    "select iMonth,cWhCode,cInvCode,iBeginQuantity,iIncomeQuantity "
+                    "from KLDATA_001_2005..ST_TotalAccount order by cWhCode");
   }
 
   // Changes the ledger through every path the conversion uses.
@@ -35,8 +38,9 @@ class DbKit : public ::testing::Test {
     kit_.Execute("SELECT cWhCode, iBeginQuantity INTO tempdb..Work FROM ST_TotalAccount");
     kit_.Execute("update klsystem..UA_Account_sub set iModiPeri=7 where cSub_Id='IA'");
     kit_.Execute("insert klsystem..UA_Account_sub(cAcc_Id,iYear,cSub_Id) values('001',2005,'PU')");
-    ado::Recordset rs = kit_.OpenRecordset("SELECT * FROM ST_TotalAccount WHERE  iMonth  =3 AND cWhCode  = 'W1'",
-                                           host::IDbKit::kChangeable);
+    ado::Recordset rs =
+        kit_.OpenRecordset("SELECT * FROM ST_TotalAccount WHERE  iMonth  =3 AND cWhCode  = 'W1'",
+                           host::IDbKit::kChangeable);
     ASSERT_EQ(rs.recordCount(), 1);
     rs.setField("iIncomeQuantity", ado::Value::real(4));
     rs.update();
@@ -50,7 +54,9 @@ class DbKit : public ::testing::Test {
 
   int tempdbTables() {
     return static_cast<int>(
-        kit_.OpenRecordset("select count(*) from tempdb..sysobjects where name='Work'").field(0).toInt());
+        kit_.OpenRecordset("select count(*) from tempdb..sysobjects where name='Work'")
+            .field(0)
+            .toInt());
   }
 
   TestStore store_;
@@ -79,7 +85,8 @@ TEST_F(DbKit, CommitKeepsThemAndEveryStatementIsTraced) {
   const auto sql = trace_.calls("sql");
   ASSERT_GE(sql.size(), 4u);
   EXPECT_EQ(sql[0].value("via").toString(), "VeVuZar");
-  EXPECT_EQ(sql[0].value("sql").toString(), "SELECT cWhCode, iBeginQuantity INTO tempdb..Work FROM ST_TotalAccount");
+  EXPECT_EQ(sql[0].value("sql").toString(),
+            "SELECT cWhCode, iBeginQuantity INTO tempdb..Work FROM ST_TotalAccount");
 }
 
 TEST_F(DbKit, ErrorNumbersOfDuplicateKeysLockedStoresAndOtherFailures) {
@@ -91,8 +98,11 @@ TEST_F(DbKit, ErrorNumbersOfDuplicateKeysLockedStoresAndOtherFailures) {
     }
     return 0;
   };
-  EXPECT_EQ(number([&] { kit_.Execute("insert AccInformation(cSysID,cName,cValue) values('IA','dIAStartDate','x')"); }),
-            host::IDbKit::kErrDuplicateKey);
+  EXPECT_EQ(
+      number([&] {
+        kit_.Execute("insert AccInformation(cSysID,cName,cValue) values('IA','dIAStartDate','x')");
+      }),
+      host::IDbKit::kErrDuplicateKey);
   EXPECT_EQ(number([&] { kit_.Execute("update NoSuchTable set x=1"); }), ado::Error::kNoSuchTable);
 
   // Another user's open transaction holds the store.

@@ -41,7 +41,8 @@ TEST(HostFileSystem, UnicodeLogIsCreatedWithABomAndAppendedTo) {
   }
   EXPECT_TRUE(fs.FileExists(path));
   {
-    auto s = fs.OpenTextFile(path, host::IFileSystem::kForAppending, false, host::IFileSystem::kTristateTrue);
+    auto s = fs.OpenTextFile(path, host::IFileSystem::kForAppending, false,
+                             host::IFileSystem::kTristateTrue);
     s->Write(second);
     s->Close();
   }
@@ -49,7 +50,8 @@ TEST(HostFileSystem, UnicodeLogIsCreatedWithABomAndAppendedTo) {
 
   // Appending with create to a file that does not exist starts it with the mark.
   const QString fresh = dir.file("fresh.log");
-  fs.OpenTextFile(fresh, host::IFileSystem::kForAppending, true, host::IFileSystem::kTristateTrue)->Write("x");
+  fs.OpenTextFile(fresh, host::IFileSystem::kForAppending, true, host::IFileSystem::kTristateTrue)
+      ->Write("x");
   EXPECT_EQ(Bytes(fresh), kBom + Utf16("x"));
 
   // Create with overwrite starts again; without Unicode the text is UTF-8, no mark.
@@ -62,12 +64,14 @@ TEST(HostFileSystem, WhatCannotBeDoneThrows) {
   app::HostFileSystem fs;
   const QString existing = dir.file("log");
   fs.CreateTextFile(existing, true, true)->Close();
-  EXPECT_THROW(fs.OpenTextFile(dir.file("missing"), host::IFileSystem::kForAppending, false, -1), std::runtime_error);
+  EXPECT_THROW(fs.OpenTextFile(dir.file("missing"), host::IFileSystem::kForAppending, false, -1),
+               std::runtime_error);
   EXPECT_FALSE(fs.FileExists(dir.file("missing")));
   EXPECT_THROW(fs.CreateTextFile(existing, false, true), std::runtime_error);
   EXPECT_THROW(fs.CreateTextFile(dir.file("no/such/folder/log"), true, true), std::runtime_error);
   EXPECT_THROW(fs.OpenTextFile(existing, 3, false, -1), std::runtime_error);
-  EXPECT_THROW(fs.OpenTextFile(existing, app::HostFileSystem::kForReading, false, -1)->Write("x"), std::runtime_error);
+  EXPECT_THROW(fs.OpenTextFile(existing, app::HostFileSystem::kForReading, false, -1)->Write("x"),
+               std::runtime_error);
   auto s = fs.OpenTextFile(existing, host::IFileSystem::kForAppending, false, -1);
   s->Close();
   EXPECT_THROW(s->Write("x"), std::runtime_error);

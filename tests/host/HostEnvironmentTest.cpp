@@ -29,8 +29,8 @@
 namespace modora {
 namespace {
 
-using ::testing::HasSubstr;
 using test::TestStore;
+using ::testing::HasSubstr;
 
 app::CommonOptions Options(const TestStore& store, const QString& traceFile = {}) {
   app::CommonOptions o;
@@ -144,7 +144,8 @@ TEST(HostEnvironment, PresenterAndDatePickerCanBeReplaced) {
   TestStore store;
   app::HostEnvironment env(Options(store));
   auto pub = env.factory().create<host::IPub>(host::progid::kPub);
-  env.setPresenter(std::make_unique<test::ScriptedPresenter>(std::deque<int>{host::msgbox::kAnswerNo}));
+  env.setPresenter(
+      std::make_unique<test::ScriptedPresenter>(std::deque<int>{host::msgbox::kAnswerNo}));
   QString q = "Start?";
   EXPECT_EQ(pub->MsgBox(q, 36, "t"), host::msgbox::kAnswerNo);
   auto owned = std::make_unique<test::ScriptedPresenter>(std::deque<int>{host::msgbox::kAnswerYes});
@@ -160,7 +161,8 @@ TEST(HostEnvironment, PresenterAndDatePickerCanBeReplaced) {
   picker->setSeparator("-");
   EXPECT_EQ(picker->pick(QVariant()), "2005-03-07");
   env.setDatePicker([] { return std::make_shared<app::PresetDatePicker>("2006-01-31"); });
-  EXPECT_EQ(env.factory().create<host::IDatePicker>(host::progid::kDatePicker)->pick(QVariant()), "2006-01-31");
+  EXPECT_EQ(env.factory().create<host::IDatePicker>(host::progid::kDatePicker)->pick(QVariant()),
+            "2006-01-31");
 }
 
 TEST(HostEnvironment, ReceivablesStartIsAuditedForTheAccountJustStartedAndDryRunWritesNothing) {
@@ -174,7 +176,8 @@ TEST(HostEnvironment, ReceivablesStartIsAuditedForTheAccountJustStartedAndDryRun
   srv->Init(login->klDBName());
   QString record =
       "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>AR</cSub_Id>"
-      "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-03-01</dSubOriDate><cUser_Id>demo</cUser_Id>"
+      "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-03-01</dSubOriDate><cUser_Id>demo</"
+      "cUser_Id>"
       "</Ua_Account_sub>";
   QStringList statements{""};
   QString database = "KLDATA_001_2005", error;
@@ -187,7 +190,8 @@ TEST(HostEnvironment, ReceivablesStartIsAuditedForTheAccountJustStartedAndDryRun
   EXPECT_TRUE(env.history("001").empty());
 
   env.setDryRun(false);
-  ASSERT_TRUE(srv->AddInDiffDB(record, statements, database, "Ua_Account_sub", error)) << error.toStdString();
+  ASSERT_TRUE(srv->AddInDiffDB(record, statements, database, "Ua_Account_sub", error))
+      << error.toStdString();
   ar->ExecARStart(date);
   const std::vector<app::AuditEntry> history = env.history("001");
   ASSERT_EQ(history.size(), 2u);
@@ -208,7 +212,8 @@ TEST(TerminalPlatform, ComputerNameFoldersAndBoxes) {
   ASSERT_TRUE(platform.GetComputerName(name, 260));
   EXPECT_FALSE(name.isEmpty());
   QString tooSmall = "unchanged";
-  EXPECT_FALSE(platform.GetComputerName(tooSmall, static_cast<int>(name.toLocal8Bit().size())));  // no room for NUL
+  EXPECT_FALSE(platform.GetComputerName(
+      tooSmall, static_cast<int>(name.toLocal8Bit().size())));  // no room for NUL
   EXPECT_EQ(tooSmall, "unchanged");
 
   EXPECT_TRUE(QFileInfo(platform.StateFolder()).isDir());
@@ -229,8 +234,12 @@ TEST(PresetDatePicker, AnswersThePresetDateWithTheSeparatorSet) {
     const char* separator;
     const char* picked;
   } kCases[] = {
-      {"2005-03-01", "-", "2005-03-01"}, {"2005-3-1", "-", "2005-03-01"}, {"20050301", "/", "2005/03/01"},
-      {"2005-03", "-", "2005-03-01"},    {"", "-", ""},                   {"2005-02-30", "-", ""},
+      {"2005-03-01", "-", "2005-03-01"},
+      {"2005-3-1", "-", "2005-03-01"},
+      {"20050301", "/", "2005/03/01"},
+      {"2005-03", "-", "2005-03-01"},
+      {"", "-", ""},
+      {"2005-02-30", "-", ""},
       {"tomorrow", "-", ""},
   };
   for (const auto& c : kCases) {

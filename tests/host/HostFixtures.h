@@ -75,7 +75,8 @@ class ScriptedPresenter final : public app::IMessagePresenter {
       answers_.pop_front();
       return a;
     }
-    return (buttons & 7) == host::msgbox::kOkOnly ? host::msgbox::kAnswerOk : host::msgbox::kAnswerNo;
+    return (buttons & 7) == host::msgbox::kOkOnly ? host::msgbox::kAnswerOk
+                                                  : host::msgbox::kAnswerNo;
   }
   std::vector<Shown> shown;
 

@@ -20,9 +20,9 @@
 namespace modora {
 namespace {
 
-using ::testing::HasSubstr;
 using entry::MessageCatalogue;
 using test::TestStore;
+using ::testing::HasSubstr;
 
 const QString kTable = QStringLiteral("ua_account_sub");
 
@@ -32,8 +32,10 @@ struct Admin {
         std::function<QDateTime()> clock, std::function<bool(qint64)> alive = {})
       : login(std::make_shared<app::HostLogin>(
             app::HostLogin::Values{user, user, store.connectionText(), true, {}, {}})),
-        pub(MessageCatalogue::load(MessageCatalogue::Language::English), presenter, trace.trace(), login,
-            app::StartTableLock({workstation, token}, {std::chrono::minutes(30), clock, std::move(alive)})) {}
+        pub(MessageCatalogue::load(MessageCatalogue::Language::English), presenter, trace.trace(),
+            login,
+            app::StartTableLock({workstation, token},
+                                {std::chrono::minutes(30), clock, std::move(alive)})) {}
 
   bool lock(int mode) {
     std::shared_ptr<host::IClsCommon> srv;  // the lock does not use the caller's service
@@ -48,7 +50,9 @@ struct Admin {
 
 class StartTableLockTest : public ::testing::Test {
  protected:
-  QString holder() { return test::Snapshot(store_, "select cUser_Id, cComputer from klsystem..Modora_Lock"); }
+  QString holder() {
+    return test::Snapshot(store_, "select cUser_Id, cComputer from klsystem..Modora_Lock");
+  }
 
   TestStore store_;
   QDateTime now_{QDate(2005, 3, 1), QTime(9, 0)};
@@ -127,9 +131,12 @@ TEST_F(StartTableLockTest, RacingHostsGetItExactlyOnce) {
   std::vector<std::thread> threads;
   for (int i = 0; i < kHosts; ++i) {
     threads.emplace_back([&, i] {
-      const app::StartTableLock lock({QStringLiteral("WS-%1").arg(i), QStringLiteral("%1:t").arg(1000 + i)}, {});
+      const app::StartTableLock lock(
+          {QStringLiteral("WS-%1").arg(i), QStringLiteral("%1:t").arg(1000 + i)}, {});
       try {
-        (lock.take(store_.connectionText(), kTable, QStringLiteral("u%1").arg(i)).taken ? winners : refused)++;
+        (lock.take(store_.connectionText(), kTable, QStringLiteral("u%1").arg(i)).taken
+             ? winners
+             : refused)++;
       } catch (const std::exception&) {
         failed++;
       }
@@ -154,8 +161,8 @@ TEST(HostPub, TextsBoxesAndHelpTopics) {
   TestStore store;
   test::ScriptedPresenter presenter({host::msgbox::kAnswerYes});
   test::TraceCapture trace;
-  app::HostPub pub(MessageCatalogue::load(MessageCatalogue::Language::Chinese), presenter, trace.trace(), nullptr,
-                   app::StartTableLock({"WS", "1:x"}, {}));
+  app::HostPub pub(MessageCatalogue::load(MessageCatalogue::Language::Chinese), presenter,
+                   trace.trace(), nullptr, app::StartTableLock({"WS", "1:x"}, {}));
   EXPECT_EQ(pub.GetResString("Ledra.AA.SysStart.Information"), QString::fromUtf8("提示信息"));
   EXPECT_EQ(pub.GetResString("Ledra.AA.SysStart.NoSuchKey"), "Ledra.AA.SysStart.NoSuchKey");
   QString key = "Ledra.AA.SysStart.Must_Start_Firstly(Param0)";

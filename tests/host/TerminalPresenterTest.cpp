@@ -27,7 +27,8 @@ TEST(TerminalPresenter, AnswersByButtonsYesAndTerminal) {
   } kCases[] = {
       {"information box", false, true, 64, "", msgbox::kAnswerOk, ""},
       {"question with --yes", true, false, 36, "", msgbox::kAnswerYes, ""},
-      {"question with --yes on a terminal: not asked", true, true, 36, "n\n", msgbox::kAnswerYes, ""},
+      {"question with --yes on a terminal: not asked", true, true, 36, "n\n", msgbox::kAnswerYes,
+       ""},
       {"question without a terminal", false, false, 36, "y\n", msgbox::kAnswerNo, ""},
       {"question answered y", false, true, 36, "y\n", msgbox::kAnswerYes, "[y/N] "},
       {"question answered YES", false, true, 4, " YES \n", msgbox::kAnswerYes, "[y/N] "},
@@ -44,10 +45,13 @@ TEST(TerminalPresenter, AnswersByButtonsYesAndTerminal) {
     in.open(QIODevice::ReadOnly);
     out.open(QIODevice::WriteOnly);
     app::TerminalPresenter presenter(c.yes, c.terminal, in, out);
-    EXPECT_EQ(presenter.show(QString::fromUtf8("确实要启用当前系统吗？\r\nsecond line"), c.buttons, "title"), c.answer)
+    EXPECT_EQ(presenter.show(QString::fromUtf8("确实要启用当前系统吗？\r\nsecond line"), c.buttons,
+                             "title"),
+              c.answer)
         << c.name;
-    EXPECT_EQ(QString::fromUtf8(out.data()),
-              QString::fromUtf8("确实要启用当前系统吗？ second line\n") + QString::fromUtf8(c.prompt))
+    EXPECT_EQ(
+        QString::fromUtf8(out.data()),
+        QString::fromUtf8("确实要启用当前系统吗？ second line\n") + QString::fromUtf8(c.prompt))
         << c.name;
   }
 }

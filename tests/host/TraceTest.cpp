@@ -25,7 +25,8 @@ QByteArray ReadAll(const QString& path) {
 TEST(Trace, LinesAreValidJsonForAnyTextAndReachTheFileAtOnce) {
   test::TempDir dir;
   const QString path = dir.file("trace.jsonl");
-  const QString hostile = QString::fromUtf8("a \"quoted\" \\ back\nslash\r\t\x01 中文 }{ ','") + QChar(0x2028);
+  const QString hostile =
+      QString::fromUtf8("a \"quoted\" \\ back\nslash\r\t\x01 中文 }{ ','") + QChar(0x2028);
   {
     const auto trace = app::Trace::open(path);
     ASSERT_TRUE(trace->enabled());
@@ -38,7 +39,8 @@ TEST(Trace, LinesAreValidJsonForAnyTextAndReachTheFileAtOnce) {
     const QByteArray written = ReadAll(path);
     ASSERT_TRUE(written.endsWith("}\n"));
     EXPECT_EQ(written.count('\n'), 1);
-    EXPECT_TRUE(written.startsWith("{\"call\":\"AddInDiffDB\",\"record\":")) << written.toStdString();
+    EXPECT_TRUE(written.startsWith("{\"call\":\"AddInDiffDB\",\"record\":"))
+        << written.toStdString();
     trace->sql("connection", "select '\"' from t");
   }
   // A second run appends.
