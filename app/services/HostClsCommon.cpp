@@ -143,25 +143,31 @@ HostClsCommon::HostClsCommon(entry::MessageCatalogue catalogue, Trace& trace, Dr
 
 void HostClsCommon::Init(const QString& connectionText) {
   conn_.reset();
-  home_.clear();
+  home_ = QStringLiteral("klsystem");
   initError_.clear();
   auto c = std::make_unique<ado::Connection>();
   try {
     c->open(connectionText);
-    if (c->isEmbedded()) {
-      const ado::ConnectionText t = ado::ConnectionText::parse(connectionText);
-      home_ =
-          t.value(QStringLiteral("Initial Catalog"))
-              .value_or(t.value(QStringLiteral("Database")).value_or(QStringLiteral("klsystem")));
-    } else {
-      ado::Recordset rs = c->openRecordset(QStringLiteral("select db_name()"));
-      home_ = rs.eof() ? QString() : ado::Null2Str(rs.field(0));
-    }
-    if (home_.isEmpty()) home_ = QStringLiteral("klsystem");
-    conn_ = std::move(c);
   } catch (const ado::Error& e) {
     initError_ = SqlErrorText(catalogue_, e);
+    return;
   }
+  // The database the connection opened in, to come back to after `use`.
+  try {
+    QString home;
+    if (c->isEmbedded()) {
+      const ado::ConnectionText t = ado::ConnectionText::parse(connectionText);
+      home = t.value(QStringLiteral("Initial Catalog"))
+                 .value_or(t.value(QStringLiteral("Database")).value_or(QString()));
+    } else {
+      ado::Recordset rs = c->openRecordset(QStringLiteral("select db_name()"));
+      home = rs.eof() ? QString() : ado::Null2Str(rs.field(0));
+    }
+    if (IsPlainName(home)) home_ = home;
+  } catch (const ado::Error&) {
+    // Not known: the system database it is meant to be opened on.
+  }
+  conn_ = std::move(c);
 }
 
 bool HostClsCommon::Status() {
