@@ -278,4 +278,95 @@
         <translation>{0} has been started and can only be used together with {1} and {2}. To cancel {3}, cancel {4} first.</translation>
     </message>
 </context>
+<context>
+    <name>Host</name>
+    <message id="Modora.Host.Lock_Held">
+        <extracomment>{0} user holding the start-table lock, {1} their workstation, {2} when they took it.</extracomment>
+        <translation>{0} at workstation {1} has been changing the subsystem starts since {2}. Try again when they have finished.</translation>
+    </message>
+    <message id="Modora.Host.Lock_Failed">
+        <extracomment>{0} database error text.</extracomment>
+        <translation>The subsystem starts cannot be locked for this change: {0}</translation>
+    </message>
+    <message id="Modora.Host.Lock_Not_Released">
+        <extracomment>{0} database error text, {1} minutes after which the lock lapses.</extracomment>
+        <translation>The lock on the subsystem starts could not be given back: {0}. Others can change starts again in {1} minutes at the latest.</translation>
+    </message>
+    <message id="Modora.Host.Sql_Error">
+        <extracomment>{0} error number, {1} error description.</extracomment>
+        <translation>Error {0}: {1}</translation>
+    </message>
+    <message id="Modora.Host.Not_Connected">
+        <extracomment>The database service was used without a connection.</extracomment>
+        <translation>The database service is not connected to the system database.</translation>
+    </message>
+    <message id="Modora.Host.Wrong_Table">
+        <extracomment>{0} table named by the caller, {1} the only table that can be written.</extracomment>
+        <translation>The database service cannot write the table {0}; it writes only {1}.</translation>
+    </message>
+    <message id="Modora.Host.Bad_Database">
+        <extracomment>{0} database name given by the caller.</extracomment>
+        <translation>"{0}" is not the name of an account database.</translation>
+    </message>
+    <message id="Modora.Host.Statement_Controls_Transaction">
+        <extracomment>{0} index of the statement in the list, from 0.</extracomment>
+        <translation>Statement {0} of the list would begin, commit or roll back a transaction itself; nothing was written.</translation>
+    </message>
+    <message id="Modora.Host.Record_Not_Xml">
+        <extracomment>{0} the XML reader's description, {1} line, {2} column.</extracomment>
+        <translation>The change record is not well-formed XML: {0} (line {1}, column {2}).</translation>
+    </message>
+    <message id="Modora.Host.Record_Dtd">
+        <extracomment>The change record declares a document type.</extracomment>
+        <translation>The change record must not declare a document type or entities.</translation>
+    </message>
+    <message id="Modora.Host.Record_Markup">
+        <extracomment>{0} line, {1} column.</extracomment>
+        <translation>The change record may hold only row and column elements with their values (line {0}, column {1}).</translation>
+    </message>
+    <message id="Modora.Host.Record_Attribute">
+        <extracomment>{0} element name.</extracomment>
+        <translation>The change record must not carry attributes (element {0}).</translation>
+    </message>
+    <message id="Modora.Host.Record_Element">
+        <extracomment>{0} element name found, {1} the row element expected.</extracomment>
+        <translation>The change record holds the element {0}; only {1} rows can be written.</translation>
+    </message>
+    <message id="Modora.Host.Record_Column">
+        <extracomment>{0} column name.</extracomment>
+        <translation>The change record names the column {0}, which cannot be written.</translation>
+    </message>
+    <message id="Modora.Host.Record_Duplicate_Column">
+        <extracomment>{0} column name.</extracomment>
+        <translation>A row of the change record names the column {0} twice.</translation>
+    </message>
+    <message id="Modora.Host.Record_Missing_Key">
+        <extracomment>{0} key column name.</extracomment>
+        <translation>A row of the change record has no value for {0}.</translation>
+    </message>
+    <message id="Modora.Host.Record_Bad_Value">
+        <extracomment>{0} column name, {1} the value given.</extracomment>
+        <translation>The change record holds "{1}" for {0}, which is not a valid value.</translation>
+    </message>
+    <message id="Modora.Host.Record_Empty">
+        <extracomment>The change record has no row.</extracomment>
+        <translation>The change record names no row.</translation>
+    </message>
+    <message id="Modora.Host.DryRun_Record">
+        <extracomment>Dry run: heading before the change record.</extracomment>
+        <translation>Change record (not written):</translation>
+    </message>
+    <message id="Modora.Host.DryRun_Statements">
+        <extracomment>Dry run: heading before the statements; {0} account database.</extracomment>
+        <translation>Statements for {0} (not run):</translation>
+    </message>
+    <message id="Modora.Host.DryRun_ArStart">
+        <extracomment>Dry run: {0} receivables start date.</extracomment>
+        <translation>Receivables start date {0} (not recorded).</translation>
+    </message>
+    <message id="Modora.Host.Audit_Failed">
+        <extracomment>{0} database error text.</extracomment>
+        <translation>The receivables start date could not be recorded in the audit trail: {0}</translation>
+    </message>
+</context>
 </TS>

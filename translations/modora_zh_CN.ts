@@ -278,4 +278,95 @@
         <translation>{0}已经启用，其必须与{1}、{2}集成使用，如果确实要注销{3}，请先注销{4}！</translation>
     </message>
 </context>
+<context>
+    <name>Host</name>
+    <message id="Modora.Host.Lock_Held">
+        <extracomment>{0} user holding the start-table lock, {1} their workstation, {2} when they took it.</extracomment>
+        <translation>{0}（工作站 {1}）自 {2} 起正在修改系统启用，请稍后再试！</translation>
+    </message>
+    <message id="Modora.Host.Lock_Failed">
+        <extracomment>{0} database error text.</extracomment>
+        <translation>无法锁定系统启用表，不能修改：{0}</translation>
+    </message>
+    <message id="Modora.Host.Lock_Not_Released">
+        <extracomment>{0} database error text, {1} minutes after which the lock lapses.</extracomment>
+        <translation>无法释放系统启用表的锁：{0}。最迟 {1} 分钟后其他用户可以再修改系统启用。</translation>
+    </message>
+    <message id="Modora.Host.Sql_Error">
+        <extracomment>{0} error number, {1} error description.</extracomment>
+        <translation>错误 {0}：{1}</translation>
+    </message>
+    <message id="Modora.Host.Not_Connected">
+        <extracomment>The database service was used without a connection.</extracomment>
+        <translation>数据库服务没有连接到系统数据库！</translation>
+    </message>
+    <message id="Modora.Host.Wrong_Table">
+        <extracomment>{0} table named by the caller, {1} the only table that can be written.</extracomment>
+        <translation>数据库服务不能写入表 {0}，只能写入 {1}！</translation>
+    </message>
+    <message id="Modora.Host.Bad_Database">
+        <extracomment>{0} database name given by the caller.</extracomment>
+        <translation>“{0}”不是账套数据库的名称！</translation>
+    </message>
+    <message id="Modora.Host.Statement_Controls_Transaction">
+        <extracomment>{0} index of the statement in the list, from 0.</extracomment>
+        <translation>语句列表中的第 {0} 条语句会自行开始、提交或回滚事务，未写入任何内容！</translation>
+    </message>
+    <message id="Modora.Host.Record_Not_Xml">
+        <extracomment>{0} the XML reader's description, {1} line, {2} column.</extracomment>
+        <translation>变更记录不是格式正确的 XML：{0}（第 {1} 行，第 {2} 列）。</translation>
+    </message>
+    <message id="Modora.Host.Record_Dtd">
+        <extracomment>The change record declares a document type.</extracomment>
+        <translation>变更记录不能声明文档类型或实体！</translation>
+    </message>
+    <message id="Modora.Host.Record_Markup">
+        <extracomment>{0} line, {1} column.</extracomment>
+        <translation>变更记录只能包含行元素、列元素及其值（第 {0} 行，第 {1} 列）！</translation>
+    </message>
+    <message id="Modora.Host.Record_Attribute">
+        <extracomment>{0} element name.</extracomment>
+        <translation>变更记录不能带有属性（元素 {0}）！</translation>
+    </message>
+    <message id="Modora.Host.Record_Element">
+        <extracomment>{0} element name found, {1} the row element expected.</extracomment>
+        <translation>变更记录包含元素 {0}，只能写入 {1} 行！</translation>
+    </message>
+    <message id="Modora.Host.Record_Column">
+        <extracomment>{0} column name.</extracomment>
+        <translation>变更记录中的列 {0} 不允许写入！</translation>
+    </message>
+    <message id="Modora.Host.Record_Duplicate_Column">
+        <extracomment>{0} column name.</extracomment>
+        <translation>变更记录的一行中列 {0} 出现了两次！</translation>
+    </message>
+    <message id="Modora.Host.Record_Missing_Key">
+        <extracomment>{0} key column name.</extracomment>
+        <translation>变更记录的一行缺少 {0} 的值！</translation>
+    </message>
+    <message id="Modora.Host.Record_Bad_Value">
+        <extracomment>{0} column name, {1} the value given.</extracomment>
+        <translation>变更记录中 {0} 的值“{1}”无效！</translation>
+    </message>
+    <message id="Modora.Host.Record_Empty">
+        <extracomment>The change record has no row.</extracomment>
+        <translation>变更记录中没有任何行！</translation>
+    </message>
+    <message id="Modora.Host.DryRun_Record">
+        <extracomment>Dry run: heading before the change record.</extracomment>
+        <translation>变更记录（未写入）：</translation>
+    </message>
+    <message id="Modora.Host.DryRun_Statements">
+        <extracomment>Dry run: heading before the statements; {0} account database.</extracomment>
+        <translation>在 {0} 中执行的语句（未执行）：</translation>
+    </message>
+    <message id="Modora.Host.DryRun_ArStart">
+        <extracomment>Dry run: {0} receivables start date.</extracomment>
+        <translation>应收启用日期 {0}（未记录）。</translation>
+    </message>
+    <message id="Modora.Host.Audit_Failed">
+        <extracomment>{0} database error text.</extracomment>
+        <translation>无法把应收启用日期记入审计记录：{0}</translation>
+    </message>
+</context>
 </TS>

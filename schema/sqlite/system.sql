@@ -60,7 +60,10 @@ CREATE TABLE UA_task (
 );
 
 -- The standalone host's own tables (not the suite's).
--- The start-table lock behind IsLockFun: one row per locked table.
+-- The start-table lock behind IsLockFun: one row per locked table. The table
+-- name is the key, so of two hosts inserting at once one fails and is refused.
+-- cToken names the holding host process ("<process id>:<uuid>"); dTime is when
+-- the lock was taken (a row older than the host's maximum age is stale).
 CREATE TABLE Modora_Lock (
   cTable    nvarchar(60)  COLLATE NOCASE NOT NULL PRIMARY KEY,
   cUser_Id  nvarchar(20)  COLLATE NOCASE,
@@ -69,7 +72,11 @@ CREATE TABLE Modora_Lock (
   dTime     datetime TEXT      COLLATE MSDATETIME
 );
 
--- The audit trail: one row per committed start, re-date, cancel or conversion.
+-- The audit trail: one row per committed start, re-date, cancel, receivables
+-- start date or conversion. cAction is 'start', 're-date', 'cancel',
+-- 'ar-start', 'conversion' or 'change'; cPeriod the start period "YYYY-MM" (for
+-- a cancel the period cancelled) or, for 'ar-start', the date "YYYY-MM-DD".
+-- Rows are only ever inserted.
 CREATE TABLE Modora_AuditTrail (
   iId       integer PRIMARY KEY AUTOINCREMENT,
   dTime     datetime TEXT     COLLATE MSDATETIME,
@@ -80,6 +87,7 @@ CREATE TABLE Modora_AuditTrail (
   cAction   nvarchar(20) COLLATE NOCASE,
   cPeriod   nvarchar(20) COLLATE NOCASE
 );
+CREATE INDEX Modora_AuditTrail_account ON Modora_AuditTrail (cAcc_Id, dTime);
 
 -- Date texts become canonical datetimes, as SQL Server stores them.
 CREATE TRIGGER UA_Account_sub_dates_ins AFTER INSERT ON UA_Account_sub

@@ -1,0 +1,66 @@
+// The start-table lock behind IPub.IsLockFun: one row of klsystem..Modora_Lock
+// per locked table, naming its holder (user), workstation, the holding
+// process's token and the time it was taken.
+//
+// Taking it is atomic on every store with plain T-SQL: in one transaction the
+// row of the table is read; a row that is stale or our own is deleted (by its
+// token, so only the row that was judged); then our row is inserted. The table
+// name is the primary key, so when two hosts race, one insert fails on the key
+// and that host reads the winner's row on its next attempt. A row is stale when
+// it is older than the maximum age, or when it was left by a process of this
+// workstation that no longer runs (a killed command line).
+//
+// Every operation opens a connection of its own on the given connection text
+// and closes it before returning; the caller's connection and transaction are
+// never used. Failures throw ado::Error.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <chrono>
+#include <functional>
+
+namespace modora::app {
+
+class StartTableLock {
+ public:
+  // Who takes the lock. The token tells apart two hosts of one user on one
+  // workstation; NewToken() makes one ("<process id>:<uuid>").
+  struct Holder {
+    QString workstation;
+    QString token;
+  };
+  struct Settings {
+    std::chrono::seconds maxAge = std::chrono::minutes(30);
+    std::function<QDateTime()> now;                // the clock; current local time when empty
+    std::function<bool(qint64 pid)> processAlive;  // on this workstation; kill(pid, 0) when empty
+  };
+  // The result of take(): taken, or the row of whoever holds the lock.
+  struct Outcome {
+    bool taken = false;
+    QString user;
+    QString workstation;
+    QDateTime since;
+  };
+
+  StartTableLock(Holder holder, Settings settings);
+
+  static QString NewToken();
+
+  // Takes the lock on `table` for `user`; taking it again refreshes its time.
+  Outcome take(const QString& connectionText, const QString& table, const QString& user) const;
+  // Gives back the lock on `table` if this holder has it; anyone else's row stays.
+  void release(const QString& connectionText, const QString& table) const;
+
+  const Holder& holder() const { return holder_; }
+  std::chrono::seconds maxAge() const { return settings_.maxAge; }
+
+ private:
+  QDateTime now() const;
+  bool isStale(const QString& workstation, const QString& token, const QDateTime& since) const;
+
+  Holder holder_;
+  Settings settings_;
+};
+
+}  // namespace modora::app
