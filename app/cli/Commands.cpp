@@ -1,7 +1,9 @@
 #include "app/cli/Commands.h"
 
 #include "app/cli/commands/DemoCommand.h"
+#include "app/cli/commands/HistoryCommand.h"
 #include "app/cli/commands/InitDemoCommand.h"
+#include "app/cli/commands/StartedCommand.h"
 
 namespace modora::app {
 
@@ -9,6 +11,8 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   std::vector<std::unique_ptr<Command>> all;
   all.push_back(std::make_unique<DemoCommand>());
   all.push_back(std::make_unique<InitDemoCommand>());
+  all.push_back(std::make_unique<StartedCommand>());
+  all.push_back(std::make_unique<HistoryCommand>());
   return all;
 }
 
