@@ -1,0 +1,84 @@
+// The command line as a user runs it: exit statuses, what goes to stdout and
+// what to stderr.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "support/QtPrinters.h"
+#include "support/RunProcess.h"
+#include "support/TempDir.h"
+
+namespace modora {
+namespace {
+
+using test::RunModora;
+
+class Cli : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    demo_ = new test::TempDir;  // NOLINT: shared by the suite, freed in TearDownTestSuite
+    const auto r = RunModora({"init-demo", "--data", demo_->path()});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  }
+  static void TearDownTestSuite() {
+    delete demo_;
+    demo_ = nullptr;
+  }
+  static QString data() { return demo_->path(); }
+  static test::TempDir* demo_;
+};
+test::TempDir* Cli::demo_ = nullptr;
+
+TEST_F(Cli, InitDemoNeverOverwrites) {
+  const auto r = RunModora({"init-demo", "--data", data()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains("already holds a store")) << r.err.toStdString();
+}
+
+TEST_F(Cli, Started) {
+  struct Case {
+    QStringList args;
+    int exit;
+    QString out;
+  };
+  const Case cases[] = {
+      {{"--account", "001"}, 0, "FA,GL\n"},
+      {{"--account", "003"}, 0, "GL,IA\n"},
+      {{"--account", "999"}, 0, "\n"},
+      {{"--account", "0'1"}, 0, "\n"},
+      {{}, 2, ""},
+      {{"--account", "001", "--older"}, 2, ""},
+      {{"--account", "001", "--bogus"}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const auto r = RunModora(QStringList{"started", "--data", data()} + c.args);
+    EXPECT_EQ(r.exitCode, c.exit) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+    EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+  }
+  const auto missing = RunModora({"started", "--data", data() + "/nope", "--account", "001"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();  // one message
+}
+
+TEST_F(Cli, TraceWritesOneJsonObjectPerLine) {
+  const auto r = RunModora({"started", "--data", data(), "--account", "001", "--trace", "-"});
+  ASSERT_EQ(r.exitCode, 0);
+  const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_GE(lines.size(), 3);
+  EXPECT_EQ(lines[0], R"({"call":"sql","via":"connection","sql":"Use Klsystem"})");
+  EXPECT_EQ(lines.last(), "FA,GL");
+}
+
+TEST_F(Cli, UsageErrors) {
+  EXPECT_EQ(RunModora({"no-such-command"}).exitCode, 2);
+  EXPECT_EQ(RunModora({"history"}).exitCode, 2);
+  EXPECT_EQ(RunModora({"started", "--lang", "fr", "--account", "001"}).exitCode, 2);
+  const auto help = RunModora({"started", "--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_TRUE(help.out.contains("--account")) << help.out.toStdString();
+  EXPECT_TRUE(RunModora({"--help"}).out.contains("init-demo"));
+}
+
+}  // namespace
+}  // namespace modora
