@@ -41,7 +41,9 @@ struct CancelRule {
   std::vector<Blocker> blockers;
 };
 
-Blocker Three(const char* blocker, const char* partner = kSelf) { return {blocker, Form::Three, {blocker, partner}}; }
+Blocker Three(const char* blocker, const char* partner = kSelf) {
+  return {blocker, Form::Three, {blocker, partner}};
+}
 
 const std::vector<CancelRule>& Rules() {
   static const std::vector<CancelRule> kRules = {
@@ -52,7 +54,9 @@ const std::vector<CancelRule>& Rules() {
         Three("QM"),
         {"OM", Form::Five, {"OM", "ST", "IA", "ST", "OM"}}}},
       {{"GL", "GF"}, {Three("NB", kLedger)}},
-      {{"HM"}, {Three("TM"), Three("RT"), Three("WM"), Three("MC"), Three("HT"), Three("PF"), Three("DM"), Three("TR")}},
+      {{"HM"},
+       {Three("TM"), Three("RT"), Three("WM"), Three("MC"), Three("HT"), Three("PF"), Three("DM"),
+        Three("TR")}},
       {{"IA"}, {{"OM", Form::Five, {"OM", "ST", "IA", "IA", "OM"}}}},
       {{"BO"}, {Three("MO"), Three("MP"), Three("MQ"), Three("EC")}},
       {{"MO"}, {Three("FC"), Three("CP")}},
@@ -71,8 +75,8 @@ const CancelRule* FindRule(const QString& code) {
 // Older build: the supply-chain group cannot go while inventory accounting is started.
 const QString kOlderGroup = QStringLiteral("GX");
 const QString kOlderGroupBlocker = QStringLiteral("IA");
-const QString kOlderGroupRefusal =
-    QStringLiteral("[购销存]已经启用，其必须与[核算]集成使用，如果确实要注销购销存管理，请先注销[核算]！");
+const QString kOlderGroupRefusal = QStringLiteral(
+    "[购销存]已经启用，其必须与[核算]集成使用，如果确实要注销购销存管理，请先注销[核算]！");
 
 // Whether a subsystem is started; nullopt when its start row could not be read.
 std::optional<bool> Started(CalendarQueries& q, const QString& code) {
@@ -111,7 +115,8 @@ void CancelRules::IsCancelValidate(const QString& code, bool& allowed) {
     const auto name = [&](const char* token) {
       const QLatin1String t(token);
       if (t == QLatin1String(kSelf)) return q_.SubIDToName(code);
-      if (t == QLatin1String(kLedger)) return q_.SubIDToName(s_.mCompanyVer ? QStringLiteral("GF") : QStringLiteral("GL"));
+      if (t == QLatin1String(kLedger))
+        return q_.SubIDToName(s_.mCompanyVer ? QStringLiteral("GF") : QStringLiteral("GL"));
       return q_.SubIDToName(QString::fromLatin1(token));
     };
     for (const Blocker& b : rule->blockers) {

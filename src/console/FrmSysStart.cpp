@@ -36,9 +36,9 @@ struct Image {
   const char* key;
   int resource;
 };
-constexpr Image kImages[] = {{"SaveRs", 111}, {"pNew", 119},     {"Exit", 120},    {"First", 133},
-                             {"Previous", 131}, {"Next", 132},   {"Last", 134},    {"Refresh", 204},
-                             {"Help", 107},     {"NodeP", 132},  {"NodeL", 134}};
+constexpr Image kImages[] = {{"SaveRs", 111},   {"pNew", 119},  {"Exit", 120}, {"First", 133},
+                             {"Previous", 131}, {"Next", 132},  {"Last", 134}, {"Refresh", 204},
+                             {"Help", 107},     {"NodeP", 132}, {"NodeL", 134}};
 
 // The toolbar Tlb: key, style, the caption's message key (none for a
 // separator; the caption is also the tooltip), visibility.
@@ -97,8 +97,8 @@ void FrmSysStart::Form_Load() {
   });
   ResumeNext([&] {
     const IToolbar& tlb = view_->Tlb();
-    view_->placeFrameSep(kFrameSepLeft, tlb.top() + tlb.height(), view_->width() + kFrameSepExtraWidth,
-                         kFrameSepHeight);
+    view_->placeFrameSep(kFrameSepLeft, tlb.top() + tlb.height(),
+                         view_->width() + kFrameSepExtraWidth, kFrameSepHeight);
   });
   ResumeNext([] { entry::InitComputerName(); });
   bool known = false;
@@ -107,7 +107,8 @@ void FrmSysStart::Form_Load() {
   ResumeNext([&] { list_->InitListHead(view_->lvw()); });
   ResumeNext([&] { DataRefresh(view_->lvw()); });
   ResumeNext([&] {
-    s.gDatePicker = s.factory ? s.factory->create<host::IDatePicker>(host::progid::kDatePicker) : nullptr;
+    s.gDatePicker =
+        s.factory ? s.factory->create<host::IDatePicker>(host::progid::kDatePicker) : nullptr;
   });
   ResumeNext([&] { view_->lvw().setDetailsWithCheckBoxes(); });
 }
@@ -156,7 +157,8 @@ void FrmSysStart::InitLayout() {
   const host::ServiceFactory* factory = CurrentSession().factory;
   if (factory == nullptr) return;
   // Created and released here; without the service the built-in layout stays.
-  const std::shared_ptr<host::IFormLayout> layout = factory->create<host::IFormLayout>(host::progid::kFormLayout);
+  const std::shared_ptr<host::IFormLayout> layout =
+      factory->create<host::IFormLayout>(host::progid::kFormLayout);
   if (!layout) return;
   layout->SetXAMLFileRootPath(QString());
   layout->InitFormLayout(*this, kLayoutName);

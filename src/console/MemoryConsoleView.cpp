@@ -70,8 +70,8 @@ int MemoryListView::find(const QString& key) const {
   return -1;
 }
 
-void MemoryToolbar::addButton(const QString& key, Style style, const QString& caption, const QString& toolTip,
-                              const QString& imageKey, bool visible) {
+void MemoryToolbar::addButton(const QString& key, Style style, const QString& caption,
+                              const QString& toolTip, const QString& imageKey, bool visible) {
   buttons_.push_back(Button{key, style, caption, toolTip, imageKey, visible});
 }
 

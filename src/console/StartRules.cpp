@@ -35,10 +35,8 @@ using text::SqlIdent;
 
 namespace {
 
-// Stand-ins for subsystems in the tables below.
-constexpr char kSelf[] = "@C";     // the code being started
-constexpr char kLedger[] = "@G";   // GF in a group-edition account set, else GL
-constexpr char kAccount[] = "@A";  // the account set's code (messages only)
+// Stands in the tables below for GF in a group-edition account set, else GL.
+constexpr char kLedger[] = "@G";
 
 enum class Op {
   After,           // D >= X's start month
@@ -57,8 +55,8 @@ struct Check {
   Op op;
   const char* x = nullptr;
   const char* y = nullptr;
-  const char* key = nullptr;       // Constraint: the message key's name
-  std::vector<const char*> args{};  // Constraint: the listed values; none = plain
+  const char* key = nullptr;        // Constraint: the message key's name
+  std::vector<const char*> args{};  // Constraint: the codes its message names; none = plain
 };
 
 struct Rule {
@@ -86,12 +84,14 @@ const char kDbNotReady[] = "DB_Not_Ready_and_Cannot_Start";
 const std::vector<Rule>& KeyedRules() {
   static const std::vector<Rule> kRules = {
       {{"PP"}, {Pair("ST", "PU"), After("ST"), After("PU")}},
-      {{"PU"}, {BM("SA"), BM("IA"), BM("ST"), BM("AP"), BM("GS"), Before("PP"), Constraint(kRestraint)}},
+      {{"PU"},
+       {BM("SA"), BM("IA"), BM("ST"), BM("AP"), BM("GS"), Before("PP"), Constraint(kRestraint)}},
       {{"SA"}, {BM("PU"), BM("IA"), BM("ST"), BM("AR"), BM("GS"), Constraint(kRestraint)}},
       {{"AR"}, {BM("SA"), BM("GL")}},
       {{"AP"}, {BM("PU"), BM("GL")}},
       {{"IA"}, {BM("PU"), BM("SA"), BM("ST")}},
-      {{"ST"}, {BM("PU"), BM("SA"), BM("IA"), BM("GS"), Before("PP"), Constraint(kRestraintReceipt)}},
+      {{"ST"},
+       {BM("PU"), BM("SA"), BM("IA"), BM("GS"), Before("PP"), Constraint(kRestraintReceipt)}},
       {{"NB"}, {First(kLedger), After(kLedger)}},
       {{"PM"}, {BM("GL")}},
       {{"CA"}, {BM("GL")}},
@@ -126,7 +126,8 @@ const std::vector<Rule>& KeyedRules() {
 const std::vector<Rule>& OlderRules() {
   static const std::vector<Rule> kRules = {
       {{"PP"}, {Pair("ST", "PU"), After("ST"), After("PU")}},
-      {{"PU"}, {BM("SA"), BM("IA"), BM("ST"), BM("AP"), BM("GS"), Before("PP"), Constraint(kRestraint)}},
+      {{"PU"},
+       {BM("SA"), BM("IA"), BM("ST"), BM("AP"), BM("GS"), Before("PP"), Constraint(kRestraint)}},
       {{"SA"}, {BM("PU"), BM("IA"), BM("ST"), BM("AR"), BM("GS"), Constraint(kRestraint)}},
       {{"AR"}, {BM("SA"), BM("GL")}},
       {{"AP"}, {BM("PU"), BM("GL")}},
@@ -190,12 +191,14 @@ void ShowPaired(const char* key, QString a, QString b) {
 }
 
 // tempdb work tables: the name inside [ ] with ']' doubled, and the drop.
-QString Bracketed(const QString& name) { return QString(name).replace(QLatin1String("]"), QLatin1String("]]")); }
+QString Bracketed(const QString& name) {
+  return QString(name).replace(QLatin1String("]"), QLatin1String("]]"));
+}
 
 QString DropWorkTable(const QString& table) {
-  return QStringLiteral("if exists (select * from tempdb..sysobjects where name= '") + SqlEscape(table) +
-         QStringLiteral("' and type='U')") + QStringLiteral(" drop table tempdb..[") + Bracketed(table) +
-         QStringLiteral("]");
+  return QStringLiteral("if exists (select * from tempdb..sysobjects where name= '") +
+         SqlEscape(table) + QStringLiteral("' and type='U')") +
+         QStringLiteral(" drop table tempdb..[") + Bracketed(table) + QStringLiteral("]");
 }
 
 QString ReadWorkTable(const QString& table) {
@@ -226,13 +229,13 @@ void CleanUp(std::shared_ptr<ado::Connection>& conn, const QString& table) {
 // Runs the checks of one rule row for code C at period D.
 class RuleRunner {
  public:
-  RuleRunner(StartRules& rules, const ConsoleState& s, CalendarQueries& q) : rules_(rules), s_(s), q_(q) {}
+  RuleRunner(StartRules& rules, const ConsoleState& s, CalendarQueries& q)
+      : rules_(rules), s_(s), q_(q) {}
 
   bool Passes(const Check& check, const QString& code, const QString& period);
 
  private:
-  QString Resolve(const char* token, const QString& code) const;
-  QString Name(const char* token, const QString& code);
+  QString Resolve(const char* token) const;
   bool PairPasses(const QString& x, const QString& y, const QString& code);
 
   StartRules& rules_;
@@ -240,21 +243,14 @@ class RuleRunner {
   CalendarQueries& q_;
 };
 
-QString RuleRunner::Resolve(const char* token, const QString& code) const {
-  const QLatin1String t(token);
-  if (t == QLatin1String(kSelf)) return code;
-  if (t == QLatin1String(kLedger))
+QString RuleRunner::Resolve(const char* token) const {
+  if (QLatin1String(token) == QLatin1String(kLedger))
     return !db::Older() && s_.mCompanyVer ? QStringLiteral("GF") : QStringLiteral("GL");
   return QString::fromLatin1(token);
 }
 
-QString RuleRunner::Name(const char* token, const QString& code) {
-  if (QLatin1String(token) == QLatin1String(kAccount)) return s_.mAcc_id;
-  return q_.SubIDToName(Resolve(token, code));
-}
-
 bool RuleRunner::Passes(const Check& check, const QString& code, const QString& period) {
-  const QString x = check.x ? Resolve(check.x, code) : QString();
+  const QString x = check.x ? Resolve(check.x) : QString();
   switch (check.op) {
     case Op::After:
     case Op::Before: {
@@ -278,14 +274,16 @@ bool RuleRunner::Passes(const Check& check, const QString& code, const QString& 
     case Op::First: {
       const auto st = ReadStart(q_, x);
       if (!st) return false;
-      if (!st->started) msg::ShowListed(msg::Key("Must_Start_Firstly(Param0)"), QStringList{q_.SubIDToName(x)});
+      if (!st->started)
+        msg::ShowListed(msg::Key("Must_Start_Firstly(Param0)"), QStringList{q_.SubIDToName(x)});
       return st->started;
     }
     case Op::NotStarted: {
       const auto st = ReadStart(q_, x);
       if (!st) return false;
       if (st->started)
-        msg::ShowListed(msg::Key("Started_and_Cannot_Restart"), QStringList{q_.SubIDToName(x), q_.SubIDToName(code)});
+        msg::ShowListed(msg::Key("Started_and_Cannot_Restart"),
+                        QStringList{q_.SubIDToName(x), q_.SubIDToName(code)});
       return !st->started;
     }
     case Op::GroupOnly:
@@ -298,7 +296,7 @@ bool RuleRunner::Passes(const Check& check, const QString& code, const QString& 
       return false;
     }
     case Op::Pair:
-      return PairPasses(x, Resolve(check.y, code), code);
+      return PairPasses(x, Resolve(check.y), code);
     case Op::Integrated: {
       const auto st = ReadStart(q_, x);
       if (!st) return false;
@@ -313,7 +311,7 @@ bool RuleRunner::Passes(const Check& check, const QString& code, const QString& 
         msg::Show(msg::Key(check.key));
       } else {
         QStringList values;
-        for (const char* a : check.args) values << Name(a, code);
+        for (const char* a : check.args) values << q_.SubIDToName(QString::fromLatin1(a));
         msg::ShowListed(msg::Key(check.key), values);
       }
       return false;
@@ -336,7 +334,6 @@ bool RuleRunner::PairPasses(const QString& x, const QString& y, const QString& c
                     QStringList{sx->started ? ny : nx, nc, nx, ny});
   return false;
 }
-
 
 }  // namespace
 
@@ -386,7 +383,8 @@ bool StartRules::isStartBigMend(const QString& a, const QString& b, const QStrin
         return false;
       }
       if (m > 12) {
-        msg::ShowListed(msg::Key("Starting_Year_Greater(Param2)"), names() << QString::number(yearB));
+        msg::ShowListed(msg::Key("Starting_Year_Greater(Param2)"), names()
+                                                                       << QString::number(yearB));
         return false;
       }
       return true;
@@ -398,7 +396,8 @@ bool StartRules::isStartBigMend(const QString& a, const QString& b, const QStrin
       return false;
     }
     if (m > 12) {
-      msg::ShowListed(msg::Key("ReSelect_StartYear"), QStringList{q_.SubIDToName(b), q_.SubIDToName(a)});
+      msg::ShowListed(msg::Key("ReSelect_StartYear"),
+                      QStringList{q_.SubIDToName(b), q_.SubIDToName(a)});
       return false;
     }
     return true;
@@ -422,9 +421,10 @@ int StartRules::isAccordConstrain(const QString& code, const QString& period) {
       q_.GetMonthPeriod(period, begin, end);
       if (!begin.isEmpty() && !end.isEmpty()) {
         conn->execute(QStringLiteral("EXECUTE Exec_sp_SysStart_Constrain '") + SqlEscape(code) +
-                      QStringLiteral("',") + QString::number(text::MonthOf(period)) + QStringLiteral(",'") +
-                      SqlEscape(begin) + QStringLiteral("','") + SqlEscape(end) + QStringLiteral("','") +
-                      SqlEscape(table) + QStringLiteral("'"));
+                      QStringLiteral("',") + QString::number(text::MonthOf(period)) +
+                      QStringLiteral(",'") + SqlEscape(begin) + QStringLiteral("','") +
+                      SqlEscape(end) + QStringLiteral("','") + SqlEscape(table) +
+                      QStringLiteral("'"));
         verdict = ReadVerdict(*conn, table);
       }
     }
@@ -443,17 +443,18 @@ int StartRules::HadSysData(const QString& code) {
     conn = db::OpenFresh(0);
     conn->execute(DropWorkTable(table));
     auto years = db::Open(QStringLiteral("select distinct(iyear) ") +
-                          QStringLiteral(" from klsystem..UA_period where cAcc_Id='") + SqlEscape(s_.mAcc_id) +
-                          QStringLiteral("'") + QStringLiteral(" and bIsdelete='0'"));
+                          QStringLiteral(" from klsystem..UA_period where cAcc_Id='") +
+                          SqlEscape(s_.mAcc_id) + QStringLiteral("'") +
+                          QStringLiteral(" and bIsdelete='0'"));
     if (years && years->recordCount() > 0) {
       int found = 0;
       for (years->moveFirst(); !years->eof(); years->moveNext()) {
-        const QString database =
-            QStringLiteral("KLDATA") + QStringLiteral("_") + s_.mAcc_id + QStringLiteral("_") + Null2Str(years->field(0));
+        const QString database = QStringLiteral("KLDATA") + QStringLiteral("_") + s_.mAcc_id +
+                                 QStringLiteral("_") + Null2Str(years->field(0));
         if (!q_.isValidate850DB(database)) continue;
         conn->execute(QStringLiteral("use ") + SqlIdent(database));
-        conn->execute(QStringLiteral("EXECUTE Exec_sp_SysStart_HadData '") + SqlEscape(code) + QStringLiteral("','") +
-                      SqlEscape(table) + QStringLiteral("'"));
+        conn->execute(QStringLiteral("EXECUTE Exec_sp_SysStart_HadData '") + SqlEscape(code) +
+                      QStringLiteral("','") + SqlEscape(table) + QStringLiteral("'"));
         const int v = ReadVerdict(*conn, table);
         if (v == -1 || v == 1) {
           found = v;

@@ -59,7 +59,8 @@ void Trapped(Fill&& fill) {
   try {
     fill();
   } catch (const ado::Error& e) {
-    if (e.number() == ado::Error::kConnectionFailure) msg::Show(msg::Key("NetError_ConnectionFail"));
+    if (e.number() == ado::Error::kConnectionFailure)
+      msg::Show(msg::Key("NetError_ConnectionFail"));
   } catch (...) {
   }
 }
@@ -71,10 +72,10 @@ QString AccField(int i) { return CurrentSession().gAccFields.value(i); }
 
 bool SubsystemList::iniAcc_id(IConsoleView& view) {
   try {
-    const QString sql = QStringLiteral("select top 1 ") + AccField(1) + QStringLiteral(",") + AccField(2) +
-                        QStringLiteral(",") + AccField(3) + QStringLiteral(",") + AccField(4) +
-                        QStringLiteral(" from klsystem..UA_Account where cAcc_Id='") + SqlEscape(s_.mAcc_id) +
-                        QStringLiteral("'");
+    const QString sql = QStringLiteral("select top 1 ") + AccField(1) + QStringLiteral(",") +
+                        AccField(2) + QStringLiteral(",") + AccField(3) + QStringLiteral(",") +
+                        AccField(4) + QStringLiteral(" from klsystem..UA_Account where cAcc_Id='") +
+                        SqlEscape(s_.mAcc_id) + QStringLiteral("'");
     auto rs = db::Open(sql);
     if (!rs) return false;
     if (rs->recordCount() <= 0) {
@@ -106,7 +107,8 @@ void SubsystemList::InitListHead(IListView& oListView) {
   if (oListView.columnCount() == 0) {
     const QStringList& captions = CurrentSession().gSubCaptions;
     for (int i = 0; i < kColumnCount; ++i)
-      oListView.addColumn(QStringLiteral("Key") + QString::number(i), captions.value(i), kColumnWidth);
+      oListView.addColumn(QStringLiteral("Key") + QString::number(i), captions.value(i),
+                          kColumnWidth);
   }
   const int last = oListView.columnCount() - 1;
   const int width = oListView.columnWidth(last);
@@ -122,8 +124,9 @@ void SubsystemList::DataRefresh(IListView& oListView) {
             QStringLiteral(" from klsystem..UA_SubSys ORDER BY cSub_ID asc");
     } else {
       sql = QStringLiteral("Select  ") + SubField(0) + QStringLiteral(",") + SubField(1) +
-            QStringLiteral(" from klsystem..UA_SubSys where  ntype=64 ") + QStringLiteral(" and (CHARINDEX('") +
-            SqlEscape(s_.mAcc_Version) + QStringLiteral("',cEntType )>0 or cEntType is null)") +
+            QStringLiteral(" from klsystem..UA_SubSys where  ntype=64 ") +
+            QStringLiteral(" and (CHARINDEX('") + SqlEscape(s_.mAcc_Version) +
+            QStringLiteral("',cEntType )>0 or cEntType is null)") +
             QStringLiteral(" ORDER BY iorder asc");
     }
     auto rs = db::Open(sql);
@@ -156,7 +159,7 @@ void SubsystemList::RefreshListState(IListView& oListView) {
     for (int row = 0; row < oListView.rowCount(); ++row) {
       const QString code = oListView.rowText(row);
       const bool shown = db::Older() && code == kGroupCode ? ShowGroupState(oListView, row)
-                                                            : ShowRowState(oListView, row, code);
+                                                           : ShowRowState(oListView, row, code);
       if (!shown) return;
     }
   });
@@ -185,8 +188,8 @@ bool SubsystemList::ShowRowState(IListView& oListView, int row, const QString& c
   oListView.setSubItem(row, 2, text::FormatPeriod(startDate));
   oListView.setSubItem(row, 3, text::FormatDate(natureDate));
   oListView.setSubItem(row, 4,
-                       q_.GetCodeValue(QStringLiteral("cUser_Id"), QStringLiteral("cUser_Name"), starter,
-                                       QStringLiteral("UA_User")));
+                       q_.GetCodeValue(QStringLiteral("cUser_Id"), QStringLiteral("cUser_Name"),
+                                       starter, QStringLiteral("UA_User")));
   if (!started) {
     SetRowColor(oListView, row, kColorBlack);
     return true;

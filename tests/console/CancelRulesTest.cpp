@@ -30,13 +30,29 @@ TEST(CancelRules, FirstStartedBlockerRefuses) {
   const CancelCase cases[] = {
       {"PU blocked by PP", "PU", {"PP"}, false, k4, {"[PP]", "[ST]", "[PU]", "[PU]", "[PP]"}},
       {"PU with only ST started", "PU", {"ST"}, true, {}, {}},
-      {"ST reports PP before GS", "ST", {"GS", "PP"}, false, k4, {"[PP]", "[ST]", "[PU]", "[ST]", "[PP]"}},
+      {"ST reports PP before GS",
+       "ST",
+       {"GS", "PP"},
+       false,
+       k4,
+       {"[PP]", "[ST]", "[PU]", "[ST]", "[PP]"}},
       {"ST blocked by GS", "ST", {"GS", "QM"}, false, k3, {"[GS]", "[ST]", "[ST]", "[GS]"}},
       {"ST blocked by QM", "ST", {"QM", "OM"}, false, k3, {"[QM]", "[ST]", "[ST]", "[QM]"}},
       {"ST blocked by OM", "ST", {"OM"}, false, k4, {"[OM]", "[ST]", "[IA]", "[ST]", "[OM]"}},
-      {"GL in a group-edition set names GF", "GL", {"NB"}, false, k3, {"[NB]", "[GF]", "[GF]", "[NB]"}, true},
+      {"GL in a group-edition set names GF",
+       "GL",
+       {"NB"},
+       false,
+       k3,
+       {"[NB]", "[GF]", "[GF]", "[NB]"},
+       true},
       {"GL in an enterprise set", "GL", {"NB"}, false, k3, {"[NB]", "[GL]", "[GL]", "[NB]"}},
-      {"GF in an enterprise set names GL", "GF", {"NB"}, false, k3, {"[NB]", "[GL]", "[GL]", "[NB]"}},
+      {"GF in an enterprise set names GL",
+       "GF",
+       {"NB"},
+       false,
+       k3,
+       {"[NB]", "[GL]", "[GL]", "[NB]"}},
       {"GL without NB", "GL", {"GF", "PP"}, true, {}, {}},
       {"HM reports TM before TR", "HM", {"TR", "TM"}, false, k3, {"[TM]", "[HM]", "[HM]", "[TM]"}},
       {"HM blocked by its last blocker", "HM", {"TR"}, false, k3, {"[TR]", "[HM]", "[HM]", "[TR]"}},
@@ -86,7 +102,8 @@ TEST(CancelRules, AnUnexpectedFaultRefuses) {
 }
 
 TEST(CancelRules, OlderBuildOnlyGuardsTheSupplyChainGroup) {
-  const QString refusal = "[购销存]已经启用，其必须与[核算]集成使用，如果确实要注销购销存管理，请先注销[核算]！";
+  const QString refusal =
+      "[购销存]已经启用，其必须与[核算]集成使用，如果确实要注销购销存管理，请先注销[核算]！";
   struct Case {
     const char* name;
     QString code;

@@ -38,10 +38,14 @@ class Window : public ::testing::Test {
   QStringList hostCalls() const {
     QStringList out;
     for (const QString& e : f_.services.log.entries())
-      if (!e.startsWith("SrvCommon.OpenX") && !e.startsWith("Sql(") && e != "Create(ADODB.Connection)") out << e;
+      if (!e.startsWith("SrvCommon.OpenX") && !e.startsWith("Sql(") &&
+          e != "Create(ADODB.Connection)")
+        out << e;
     return out;
   }
-  int listQueries() const { return f_.services.log.matching("SrvCommon.OpenX(Select  cSub_Id").size(); }
+  int listQueries() const {
+    return f_.services.log.matching("SrvCommon.OpenX(Select  cSub_Id").size();
+  }
 
   ConsoleFixture f_;
   MemoryConsoleView view_;
@@ -68,7 +72,8 @@ TEST_F(Window, LoadRunsItsStepsInOrder) {
   EXPECT_EQ(view_.label().caption(), "Ledra.AA.SysStart.Starting_Account_YearMonth(Param3)");
   const auto sep = view_.frameSep();
   EXPECT_EQ((std::vector<int>{sep.left, sep.top, sep.width, sep.height}),
-            (std::vector<int>{-20, view_.toolbar().top() + view_.toolbar().height(), view_.width() + 200, 35}));
+            (std::vector<int>{-20, view_.toolbar().top() + view_.toolbar().height(),
+                              view_.width() + 200, 35}));
 
   const MemoryListView& list = view_.list();
   EXPECT_TRUE(list.detailsWithCheckBoxes());
@@ -83,8 +88,8 @@ TEST_F(Window, LoadRunsItsStepsInOrder) {
 TEST_F(Window, ToolbarButtons) {
   form().Form_Load();
   const MemoryToolbar& tlb = view_.toolbar();
-  EXPECT_EQ(tlb.imageKeys(), (QStringList{"SaveRs", "pNew", "Exit", "First", "Previous", "Next", "Last", "Refresh",
-                                          "Help", "NodeP", "NodeL"}));
+  EXPECT_EQ(tlb.imageKeys(), (QStringList{"SaveRs", "pNew", "Exit", "First", "Previous", "Next",
+                                          "Last", "Refresh", "Help", "NodeP", "NodeL"}));
   using Style = IToolbar::Style;
   struct Want {
     QString key;
@@ -120,10 +125,12 @@ TEST_F(Window, MissingOrFailingServicesAreSkipped) {
   } const cases[] = {
       {"no layout service", [](ConsoleFixture& f) { f.services.missing(progid::kFormLayout); },
        "FormLayout.InitFormLayout(FrmSysStart,Ledra.AA.Modora.FrmSysStart)"},
-      {"the layout fails", [](ConsoleFixture& f) { f.services.formLayout->failOn("SetXAMLFileRootPath"); },
+      {"the layout fails",
+       [](ConsoleFixture& f) { f.services.formLayout->failOn("SetXAMLFileRootPath"); },
        "FormLayout.InitFormLayout(FrmSysStart,Ledra.AA.Modora.FrmSysStart)"},
       {"help fails", [](ConsoleFixture& f) { f.services.pub->failOn("HelpX"); }, nullptr},
-      {"toolbar styling fails", [](ConsoleFixture& f) { f.services.pub->failOn("SetKLTlbStyle"); }, nullptr},
+      {"toolbar styling fails", [](ConsoleFixture& f) { f.services.pub->failOn("SetKLTlbStyle"); },
+       nullptr},
       {"no date picker", [](ConsoleFixture& f) { f.services.missing(progid::kDatePicker); },
        "Create(KLDatePicker.clsDatePicker)"},
   };
@@ -171,12 +178,12 @@ TEST_F(Window, ToolbarKeysRouteThroughDoCommand) {
   form().Form_Load();
   struct Case {
     QString key;
-    int refreshes;          // list queries the click sends
-    QStringList calls;      // host calls it makes
+    int refreshes;      // list queries the click sends
+    QStringList calls;  // host calls it makes
     bool closes;
   } const cases[] = {
-      {"SaveRs", 1, {}, false},      // the start write, then one refresh
-      {"saveRs", 0, {}, false},      // the start write only: the refresh needs the exact key
+      {"SaveRs", 1, {}, false},  // the start write, then one refresh
+      {"saveRs", 0, {}, false},  // the start write only: the refresh needs the exact key
       {"Refresh", 1, {}, false},
       {"REFRESH", 1, {}, false},
       {"help", 0, {"Platform.SendKeys(FrmSysStart,{F1})"}, false},

@@ -15,17 +15,18 @@
 
 namespace modora::test {
 
-inline const QStringList kRuleCodes = {"PP", "PU", "SA", "AR", "AP", "IA", "ST", "NB", "PM", "CA", "WA",
-                                       "FA", "GS", "GL", "GF", "SG", "CR", "GR", "QM", "PS", "DA", "CM",
-                                       "RT", "WM", "TM", "MC", "HT", "PF", "DM", "TR", "OM", "MO", "MP",
-                                       "MQ", "EC", "FC", "CP", "HM", "HB", "BO", "EX"};
+inline const QStringList kRuleCodes = {
+    "PP", "PU", "SA", "AR", "AP", "IA", "ST", "NB", "PM", "CA", "WA", "FA", "GS", "GL",
+    "GF", "SG", "CR", "GR", "QM", "PS", "DA", "CM", "RT", "WM", "TM", "MC", "HT", "PF",
+    "DM", "TR", "OM", "MO", "MP", "MQ", "EC", "FC", "CP", "HM", "HB", "BO", "EX"};
 
 inline QString Named(const QString& code) { return QLatin1Char('[') + code + QLatin1Char(']'); }
 
 class RuleStore : public ConsoleFixture {
  public:
   explicit RuleStore(entry::Build build = entry::Build::Keyed)
-      : ConsoleFixture({QStringLiteral("KLDATA_001_2005"), QStringLiteral("KLDATA_001_2006")}, build) {
+      : ConsoleFixture({QStringLiteral("KLDATA_001_2005"), QStringLiteral("KLDATA_001_2006")},
+                       build) {
     addAccount(QStringLiteral("001"), QStringLiteral("演示"), 2005, 1, QStringLiteral("ENT"));
     addCalendarYear(QStringLiteral("001"), 2005);
     addCalendarYear(QStringLiteral("001"), 2006);
@@ -41,7 +42,8 @@ class RuleStore : public ConsoleFixture {
   // An unbooked receipt dated 2005-01-10: the constraint procedure refuses
   // PU, SA and ST after January 2005.
   void addUnbookedReceipt() {
-    exec(QStringLiteral("insert KLDATA_001_2005..RdRecord(ID,dDate,cAccounter) values(1,'2005-01-10',null)"));
+    exec(QStringLiteral(
+        "insert KLDATA_001_2005..RdRecord(ID,dDate,cAccounter) values(1,'2005-01-10',null)"));
   }
   void dropProcedure(const QString& database, const QString& name) {
     exec(QStringLiteral("delete %1..ModoraProcedures where cName='%2'").arg(database, name));

@@ -29,17 +29,20 @@ struct RuleCase {
   QString period;
   Starts started;
   bool allowed;
-  QString key;           // the message's key name; empty: no message
-  QStringList values;    // its values; empty: a plain message
-  bool group = false;    // mCompanyVer
+  QString key;         // the message's key name; empty: no message
+  QStringList values;  // its values; empty: a plain message
+  bool group = false;  // mCompanyVer
   std::function<void(RuleStore&)> arrange = nullptr;
 };
 
 void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 const auto kUnbooked = [](RuleStore& f) { f.addUnbookedReceipt(); };
-const auto kNoConstrain = [](RuleStore& f) { f.dropProcedure("KLDATA_001_2005", "Exec_sp_SysStart_Constrain"); };
-// The general ledger (or another source) closed through period 4 of 2005: its first open month is 5.
+const auto kNoConstrain = [](RuleStore& f) {
+  f.dropProcedure("KLDATA_001_2005", "Exec_sp_SysStart_Constrain");
+};
+// The general ledger (or another source) closed through period 4 of 2005: its first open month
+// is 5.
 auto ClosedThrough4(const char* column) {
   return [column](RuleStore& f) { f.closeThrough("KLDATA_001_2005", column, 4); };
 }
@@ -56,6 +59,7 @@ const QString kGroupEdition = "Group_Edition_Account_and_Cannot_Start";
 const QString kEnterpriseEdition = "Enterprise_Edition_Account_and_Cannot_Start";
 const QString kDbNotReady = "DB_Not_Ready_and_Cannot_Start";
 
+// clang-format off
 const RuleCase kRuleCases[] = {
     // PP: the pair rule on ST and PU, then not before either.
     {"PP_neither", "PP", "2005-03", {}, false, kIntegrated4,
@@ -144,6 +148,7 @@ const RuleCase kRuleCases[] = {
     {"AS_free", "AS", "2005-03", {}, true, {}, {}},
     {"lower_case_pu_has_no_row", "pu", "2005-03", {}, true, {}, {}, false, kUnbooked},
 };
+// clang-format on
 
 class RuleTable : public ::testing::TestWithParam<RuleCase> {};
 
@@ -217,10 +222,26 @@ TEST(StartRules, OlderBuildRuleSet) {
   const OlderCase cases[] = {
       {"NB always needs GL", "NB", {{"GF", "2005-01-01"}}, false, " 必须先启用[GL]！", true},
       {"GS without the QM exclusion", "GS", {{"QM", "2005-01-01"}, {"ST", "2005-01-01"}}, true, {}},
-      {"ST refused like PU and SA", "ST", {}, false, "不满足系统启用的约束条件！", false, kUnbooked},
-      {"PU refused by its constraint", "PU", {}, false, "不满足系统启用的约束条件！", false, kUnbooked},
+      {"ST refused like PU and SA",
+       "ST",
+       {},
+       false,
+       "不满足系统启用的约束条件！",
+       false,
+       kUnbooked},
+      {"PU refused by its constraint",
+       "PU",
+       {},
+       false,
+       "不满足系统启用的约束条件！",
+       false,
+       kUnbooked},
       {"PP pair", "PP", {}, false, "必须先启用[ST]和[PU]，[PP]必须与[ST]、[PU]集成使用！"},
-      {"IA before PU's start", "IA", {{"PU", "2005-06-01"}}, false, "[IA]的启用月必须大于等于[PU]的启用月！"},
+      {"IA before PU's start",
+       "IA",
+       {{"PU", "2005-06-01"}},
+       false,
+       "[IA]的启用月必须大于等于[PU]的启用月！"},
       {"GL has no rule", "GL", {{"GF", "2005-01-01"}}, true, {}},
       {"CR has no rule", "CR", {}, true, {}},
       {"RT has no rule", "RT", {}, true, {}},
@@ -245,9 +266,9 @@ struct MendCase {
   QString bStart;  // empty: B not started
   std::function<void(RuleStore&)> arrange;
   bool allowed;
-  QString key;          // empty: no message of its own
+  QString key;  // empty: no message of its own
   QStringList values;
-  QStringList shown;    // when it differs from {key}
+  QStringList shown;  // when it differs from {key}
 };
 
 TEST(StartRules, isStartBigMendBranches) {
@@ -255,6 +276,7 @@ TEST(StartRules, isStartBigMendBranches) {
     return [=](RuleStore& f) { f.closeThrough(db, column, through); };
   };
   const auto nothing = [](RuleStore&) {};
+  // clang-format off
   const MendCase cases[] = {
       {"B not started", "AR", "GL", "2005-03", {}, nothing, true, {}, {}, {}},
       {"year before B's", "AR", "GL", "2004-06", "2005-01-01", nothing, false, "Starting_Year_Greater_Equal(Param1)",
@@ -285,7 +307,8 @@ TEST(StartRules, isStartBigMendBranches) {
        {}, {}, {}},
       {"later year, m = 13: B named first", "AR", "GL", "2006-12", "2005-01-01",
        closed("KLDATA_001_2006", "bflag", 12), false, "ReSelect_StartYear", {"[GL]", "[AR]"}, {}},
-  };
+  };  // clang-format on
+
   for (const MendCase& c : cases) {
     SCOPED_TRACE(c.name);
     RuleStore f;
@@ -293,7 +316,9 @@ TEST(StartRules, isStartBigMendBranches) {
     c.arrange(f);
     f.services.log.clear();
     EXPECT_EQ(f.form().rules().isStartBigMend(c.a, c.b, c.period), c.allowed);
-    const QStringList shown = !c.shown.isEmpty() ? c.shown : c.key.isEmpty() ? QStringList{} : QStringList{Key(c.key)};
+    const QStringList shown = !c.shown.isEmpty() ? c.shown
+                              : c.key.isEmpty()  ? QStringList{}
+                                                 : QStringList{Key(c.key)};
     EXPECT_EQ(f.shownMessages(), shown);
     if (c.key.isEmpty()) {
       EXPECT_TRUE(f.formatted().empty());
@@ -326,14 +351,17 @@ TEST(StartRules, isAccordConstrainProtocol) {
   // Its own connection: the drop first (an earlier run may have left the
   // table), the database of the year, the procedure, the verdict, the drop.
   // GetCurAccDBName's existence test runs its own "use" on another connection.
-  EXPECT_EQ(sql, (QStringList{Drop(t), "Sql(use KLDATA_001_2005)", "Sql(use KLDATA_001_2005)",
-                              "Sql(EXECUTE Exec_sp_SysStart_Constrain 'PU',3,'2005-03-01','2005-03-31','" + t + "')",
-                              "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
+  EXPECT_EQ(sql, (QStringList{
+                     Drop(t), "Sql(use KLDATA_001_2005)", "Sql(use KLDATA_001_2005)",
+                     "Sql(EXECUTE Exec_sp_SysStart_Constrain 'PU',3,'2005-03-01','2005-03-31','" +
+                         t + "')",
+                     "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
   ExpectClosed(f);
 
   f.addUnbookedReceipt();
   EXPECT_EQ(f.form().rules().isAccordConstrain("PU", "2005-03"), 1);
-  EXPECT_EQ(f.form().rules().isAccordConstrain("PU", "2005-01"), 0);  // the receipt is not before January
+  EXPECT_EQ(f.form().rules().isAccordConstrain("PU", "2005-01"),
+            0);  // the receipt is not before January
   EXPECT_EQ(f.form().rules().isAccordConstrain("GL", "2005-03"), 0);  // not constrained
   ExpectClosed(f);
 }
@@ -344,11 +372,14 @@ TEST(StartRules, isAccordConstrainCannotAsk) {
     QString period;
     std::function<void(RuleStore&)> arrange;
   } const cases[] = {
-      {"no account database for the year", "2007-03", [](RuleStore& f) { f.addCalendarYear("001", 2007); }},
-      {"no period row", "2005-03", [](RuleStore& f) { f.exec("delete klsystem..UA_period where iYear=2005 and iID=3"); }},
+      {"no account database for the year", "2007-03",
+       [](RuleStore& f) { f.addCalendarYear("001", 2007); }},
+      {"no period row", "2005-03",
+       [](RuleStore& f) { f.exec("delete klsystem..UA_period where iYear=2005 and iID=3"); }},
       {"no procedure", "2005-03",
        [](RuleStore& f) { f.dropProcedure("KLDATA_001_2005", "Exec_sp_SysStart_Constrain"); }},
-      {"no ADO connection", "2005-03", [](RuleStore& f) { f.services.missing("ADODB.Connection"); }},
+      {"no ADO connection", "2005-03",
+       [](RuleStore& f) { f.services.missing("ADODB.Connection"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -371,7 +402,8 @@ TEST(StartRules, WorkTableNamesCannotBreakTheStatements) {
   EXPECT_EQ(f.form().rules().HadSysData("GL"), 1);
   EXPECT_TRUE(f.services.log.entries().contains(
       "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','O''Brien]PC_sp_SysStart_HadData')"));
-  EXPECT_TRUE(f.services.log.entries().contains("Sql(select top 1 * from  tempdb..[O'Brien]]PC_sp_SysStart_HadData])"));
+  EXPECT_TRUE(f.services.log.entries().contains(
+      "Sql(select top 1 * from  tempdb..[O'Brien]]PC_sp_SysStart_HadData])"));
 }
 
 TEST(StartRules, HadSysDataProtocol) {
@@ -380,13 +412,15 @@ TEST(StartRules, HadSysDataProtocol) {
   EXPECT_EQ(f.form().rules().HadSysData("GL"), 0);
   const QString t = "TESTHOST_sp_SysStart_HadData";
   EXPECT_EQ(f.services.log.matching("SrvCommon.OpenX(select distinct").value(0),
-            "SrvCommon.OpenX(select distinct(iyear)  from klsystem..UA_period where cAcc_Id='001' and bIsdelete='0')");
+            "SrvCommon.OpenX(select distinct(iyear)  from klsystem..UA_period where cAcc_Id='001' "
+            "and bIsdelete='0')");
   const QStringList sql = f.services.log.matching("Sql(");
-  EXPECT_EQ(sql, (QStringList{Drop(t), "Sql(use KLDATA_001_2005)",
-                              "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','" + t + "')",
-                              "Sql(select top 1 * from  tempdb..[" + t + "])", "Sql(use KLDATA_001_2006)",
-                              "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','" + t + "')",
-                              "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
+  EXPECT_EQ(
+      sql, (QStringList{Drop(t), "Sql(use KLDATA_001_2005)",
+                        "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','" + t + "')",
+                        "Sql(select top 1 * from  tempdb..[" + t + "])", "Sql(use KLDATA_001_2006)",
+                        "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','" + t + "')",
+                        "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
   ExpectClosed(f);
 }
 
@@ -397,15 +431,16 @@ TEST(StartRules, HadSysDataVerdicts) {
     int want;
   } const cases[] = {
       {"no data in any year", [](RuleStore&) {}, 0},
-      {"data in the second year", [](RuleStore& f) { f.exec("insert KLDATA_001_2006..GL_accvouch(iperiod) values(1)"); },
-       1},
+      {"data in the second year",
+       [](RuleStore& f) { f.exec("insert KLDATA_001_2006..GL_accvouch(iperiod) values(1)"); }, 1},
       {"data only in a year below 8.5 is not looked at",
        [](RuleStore& f) {
          f.exec("insert KLDATA_001_2006..GL_accvouch(iperiod) values(1)");
          f.exec("update KLDATA_001_2006..AccInformation set cValue='8.21' where cSysID='aa'");
        },
        0},
-      {"a year without its database is skipped", [](RuleStore& f) { f.addCalendarYear("001", 2007); }, 0},
+      {"a year without its database is skipped",
+       [](RuleStore& f) { f.addCalendarYear("001", 2007); }, 0},
       {"a deleted year is not looked at",
        [](RuleStore& f) {
          f.exec("insert KLDATA_001_2006..GL_accvouch(iperiod) values(1)");
@@ -419,7 +454,8 @@ TEST(StartRules, HadSysDataVerdicts) {
          f.exec("insert KLDATA_001_2006..GL_accvouch(iperiod) values(1)");
        },
        -1},
-      {"no procedure", [](RuleStore& f) { f.dropProcedure("KLDATA_001_2005", "Exec_sp_SysStart_HadData"); }, -1},
+      {"no procedure",
+       [](RuleStore& f) { f.dropProcedure("KLDATA_001_2005", "Exec_sp_SysStart_HadData"); }, -1},
       {"no ADO connection", [](RuleStore& f) { f.services.missing("ADODB.Connection"); }, -1},
   };
   for (const Case& c : cases) {

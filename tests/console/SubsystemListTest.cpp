@@ -23,11 +23,18 @@ QStringList Dump(const MemoryListView& list) {
   for (const MemoryListView::Row& r : list.rows()) {
     bool same = true;
     for (int c = 1; c <= 4; ++c) same = same && r.color[c] == r.color[0];
-    const QString color = !same                      ? QStringLiteral("mixed")
-                          : r.color[0] == kColorGrey ? QStringLiteral("grey")
+    const QString color = !same                       ? QStringLiteral("mixed")
+                          : r.color[0] == kColorGrey  ? QStringLiteral("grey")
                           : r.color[0] == kColorBlack ? QStringLiteral("black")
                                                       : QString::number(r.color[0], 16);
-    out << QStringList{r.key, r.text, r.sub[1], r.sub[2], r.sub[3], r.sub[4], r.checked ? "ticked" : "-", color}
+    out << QStringList{r.key,
+                       r.text,
+                       r.sub[1],
+                       r.sub[2],
+                       r.sub[3],
+                       r.sub[4],
+                       r.checked ? "ticked" : "-",
+                       color}
                .join('|');
   }
   return out;
@@ -60,9 +67,10 @@ TEST_F(ListTest, ListsTheSubsystemsOfTheEditionInCatalogueOrder) {
   f_.exec("insert klsystem..UA_SubSys(cSub_Id,cSub_Name,ntype,iorder) values('ZZ','其他',0,0)");
   f_.services.log.clear();
   refresh();
-  EXPECT_EQ(f_.services.log.matching("SrvCommon.OpenX(Select").value(0),
-            "SrvCommon.OpenX(Select  cSub_Id,cSub_Name from klsystem..UA_SubSys where  ntype=64  and "
-            "(CHARINDEX('ENT',cEntType )>0 or cEntType is null) ORDER BY iorder asc)");
+  EXPECT_EQ(
+      f_.services.log.matching("SrvCommon.OpenX(Select").value(0),
+      "SrvCommon.OpenX(Select  cSub_Id,cSub_Name from klsystem..UA_SubSys where  ntype=64  and "
+      "(CHARINDEX('ENT',cEntType )>0 or cEntType is null) ORDER BY iorder asc)");
   EXPECT_EQ(Dump(lvw_), (QStringList{"GLk|GL|总账||||-|black", "ARk|AR|应收||||-|black",
                                      "PUk|PU|采购管理||||-|black", "WAk|WA|工资||||-|black"}));
 
@@ -80,18 +88,21 @@ TEST_F(ListTest, EachRowShowsItsStartRowAndColour) {
   f_.addSubsystem("FA", "固定资产", {}, 4);
   f_.addSubsystem("WA", "工资", {}, 5);
   f_.start("001", "GL", "2005-01-01", "2005-01-03", "admin");
-  f_.start("001", "AR", "", "2005-02-03", "admin");  // a start row without a start period
+  f_.start("001", "AR", "", "2005-02-03", "admin");            // a start row without a start period
   f_.start("001", "FA", "2005-03-01", "2005-03-15", "ghost");  // a starter without a user row
   f_.start("001", "WA", "2005-02-01", "2005-02-01", "admin");
-  f_.exec("insert KLDATA_001_2005..WA_GZData(cPsn_Num,iMonth) values('001',2)");  // payroll holds data
+  f_.exec(
+      "insert KLDATA_001_2005..WA_GZData(cPsn_Num,iMonth) values('001',2)");  // payroll holds data
   refresh();
-  EXPECT_EQ(Dump(lvw_), (QStringList{
-                            "GLk|GL|总账|2005-01|2005-01-03|系统管理员|ticked|black",
-                            "ARk|AR|应收||||-|black",
-                            "APk|AP|应付||||-|black",
-                            "FAk|FA|固定资产|2005-03|2005-03-15|Ledra.AA.SysStart.Code_Not_Existed|ticked|black",
-                            "WAk|WA|工资|2005-02|2005-02-01|系统管理员|ticked|grey",
-                        }));
+  EXPECT_EQ(
+      Dump(lvw_),
+      (QStringList{
+          "GLk|GL|总账|2005-01|2005-01-03|系统管理员|ticked|black",
+          "ARk|AR|应收||||-|black",
+          "APk|AP|应付||||-|black",
+          "FAk|FA|固定资产|2005-03|2005-03-15|Ledra.AA.SysStart.Code_Not_Existed|ticked|black",
+          "WAk|WA|工资|2005-02|2005-02-01|系统管理员|ticked|grey",
+      }));
   EXPECT_TRUE(f_.shownMessages().isEmpty());
 
   // Refreshing again gives the same rows, not twice as many.
@@ -134,8 +145,8 @@ class FailingStartRow : public host::IClsCommon {
     }
     return inner_->OpenX(sql, ok, error);
   }
-  bool AddInDiffDB(QString& record, QStringList& statements, QString& database, const QString& table,
-                   QString& error) override {
+  bool AddInDiffDB(QString& record, QStringList& statements, QString& database,
+                   const QString& table, QString& error) override {
     return inner_->AddInDiffDB(record, statements, database, table, error);
   }
 
@@ -150,10 +161,12 @@ TEST_F(ListTest, AFailingStartRowQueryStopsTheListingAtThatSubsystem) {
   f_.addSubsystem("AP", "应付", {}, 3);
   f_.addSubsystem("FA", "固定资产", {}, 4);
   f_.start("001", "AP", "2005-01-01");
-  entry::CurrentSession().gSrvCommon = std::make_shared<FailingStartRow>(f_.services.srvCommon, "AP");
+  entry::CurrentSession().gSrvCommon =
+      std::make_shared<FailingStartRow>(f_.services.srvCommon, "AP");
   refresh();
   // The third row keeps only its code and name; FA is not listed.
-  EXPECT_EQ(Dump(lvw_), (QStringList{"GLk|GL|总账||||-|black", "ARk|AR|应收||||-|black", "APk|AP|应付||||-|black"}));
+  EXPECT_EQ(Dump(lvw_), (QStringList{"GLk|GL|总账||||-|black", "ARk|AR|应收||||-|black",
+                                     "APk|AP|应付||||-|black"}));
   EXPECT_EQ(f_.shownMessages(), QStringList{"Timeout expired"});
 }
 
@@ -169,7 +182,8 @@ TEST_F(ListTest, RefreshListStateRereadsTheRowsInPlace) {
   lvw_.setSubItem(0, 1, "kept");  // not rebuilt: a column it does not touch stays
   f_.services.log.clear();
   list().RefreshListState(lvw_);
-  EXPECT_EQ(Dump(lvw_), (QStringList{"GLk|GL|kept||||-|black", "ARk|AR|应收|2005-02|2005-02-05|系统管理员|ticked|grey"}));
+  EXPECT_EQ(Dump(lvw_), (QStringList{"GLk|GL|kept||||-|black",
+                                     "ARk|AR|应收|2005-02|2005-02-05|系统管理员|ticked|grey"}));
   EXPECT_TRUE(f_.services.log.matching("SrvCommon.OpenX(Select  cSub_Id").isEmpty());
 }
 
@@ -178,7 +192,8 @@ class LosingList : public MemoryListView {
  public:
   explicit LosingList(int failingRow) : failingRow_(failingRow) {}
   void setSubItem(int row, int column, const QString& text) override {
-    if (row == failingRow_ && column == 4) throw ado::Error(ado::Error::kConnectionFailure, "[DBNETLIB] lost");
+    if (row == failingRow_ && column == 4)
+      throw ado::Error(ado::Error::kConnectionFailure, "[DBNETLIB] lost");
     MemoryListView::setSubItem(row, column, text);
   }
 
@@ -226,7 +241,8 @@ TEST_F(ListTest, ClearEmptiesTheColumnsOfARowWithoutData) {
   list().ClearSelected(lvw_);
   EXPECT_EQ(Dump(lvw_).value(1), "ARk|AR|应收||||ticked|black");
   EXPECT_EQ(f_.shownMessages().size(), 1);
-  EXPECT_EQ(f_.store.scalar("select count(*) from UA_Account_sub where cSub_Id='AR'"), "1");  // not touched
+  EXPECT_EQ(f_.store.scalar("select count(*) from UA_Account_sub where cSub_Id='AR'"),
+            "1");  // not touched
 }
 
 TEST_F(ListTest, InitListHeadAddsFiveColumnsOnceAndNarrowsTheLast) {
@@ -241,7 +257,8 @@ TEST_F(ListTest, InitListHeadAddsFiveColumnsOnceAndNarrowsTheLast) {
   list().InitListHead(lvw_);
   EXPECT_EQ(lvw_.columnCount(), 5);
   EXPECT_EQ(lvw_.columnWidth(4), 1140);
-  for (const auto& [width, want] : std::vector<std::pair<int, int>>{{351, 201}, {350, 200}, {100, 200}}) {
+  for (const auto& [width, want] :
+       std::vector<std::pair<int, int>>{{351, 201}, {350, 200}, {100, 200}}) {
     lvw_.setColumnWidth(4, width);
     list().InitListHead(lvw_);
     EXPECT_EQ(lvw_.columnWidth(4), want) << width;
@@ -254,14 +271,16 @@ TEST_F(ListTest, HeaderLineOfTheAccountSet) {
   struct Case {
     int windowWidth;
     int left;
-  } const cases[] = {{9600, 9600 - 26 * 120 - 400}, {3520, 0}, {3400, 120}};  // 26 characters, 120 twips each
+  } const cases[] = {
+      {9600, 9600 - 26 * 120 - 400}, {3520, 0}, {3400, 120}};  // 26 characters, 120 twips each
   for (const Case& c : cases) {
     MemoryConsoleView view(f_.form(), c.windowWidth);
     f_.services.log.clear();
     f_.services.pub->formatRequests.clear();
     EXPECT_TRUE(list().iniAcc_id(view));
     EXPECT_EQ(f_.services.log.matching("SrvCommon.OpenX").value(0),
-              "SrvCommon.OpenX(select top 1 cAcc_Name,iYear,iMonth,cEntType from klsystem..UA_Account where "
+              "SrvCommon.OpenX(select top 1 cAcc_Name,iYear,iMonth,cEntType from "
+              "klsystem..UA_Account where "
               "cAcc_Id='001')");
     EXPECT_EQ(f_.form().mAcc_StartTime, "2005-1");
     EXPECT_EQ(f_.form().mAcc_Version, "ENT");
@@ -308,13 +327,15 @@ class OlderListTest : public ::testing::Test {
 
 TEST_F(OlderListTest, SupplyChainSubsystemsShareOneRow) {
   f_.start("001", "GL", "2005-01-01", "2005-01-01");
-  for (const char* code : {"PU", "SA", "AR", "AP"}) f_.start("001", code, "2005-01-01", "2005-01-01");
+  for (const char* code : {"PU", "SA", "AR", "AP"})
+    f_.start("001", code, "2005-01-01", "2005-01-01");
   f_.start("001", "ST", "2005-02-01", "2005-02-01");
   f_.services.log.clear();
   f_.form().DataRefresh(lvw_);
   EXPECT_TRUE(f_.services.log.entries().contains(
       "Sql(Select  cSub_Id,cSub_Name from klsystem..UA_SubSys ORDER BY cSub_ID asc)"));
-  EXPECT_EQ(Dump(lvw_), (QStringList{"FAk|FA|FA名||||-|black", "GLk|GL|GL名|2005-01|2005-01-01|系统管理员|ticked|black",
+  EXPECT_EQ(Dump(lvw_), (QStringList{"FAk|FA|FA名||||-|black",
+                                     "GLk|GL|GL名|2005-01|2005-01-01|系统管理员|ticked|black",
                                      "IAk|IA|IA名||||-|black", "WAk|WA|WA名||||-|black",
                                      "GXk|GX|购销存管理|2005-02|||ticked|black"}));
 
