@@ -14,6 +14,7 @@
 #include <modora/host/Form.h>
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 namespace modora::console {
@@ -77,6 +78,7 @@ class FrmSysStart : public host::Form, public ConsoleState {
   void InitToolBar();
 
   IConsoleView* view_ = nullptr;
+  QStringList ImageList1_;  // the toolbar's image keys (LoadRes)
   std::unique_ptr<CalendarQueries> queries_;
   std::unique_ptr<StartRules> rules_;
   std::unique_ptr<CancelRules> cancelRules_;

@@ -42,6 +42,10 @@ class SubsystemList {
  private:
   // Steps shared by FillList and RefreshListState for one row; false = stop.
   bool ShowRowState(IListView& oListView, int row, const QString& code);
+  // Older build: the combined supply-chain row "GX", ticked with the stock
+  // start period when all five of its subsystems are started.
+  void AddGroupRow(IListView& oListView);
+  bool ShowGroupState(IListView& oListView, int row);
 
   ConsoleState& s_;
   CalendarQueries& q_;
