@@ -1,7 +1,9 @@
-// What the host's services tell each other about committed changes: the
-// database service notes the account set of each subsystem it has just
-// started, so that the receivables object, whose ExecARStart is handed only
-// the start date, can record it against the right account set.
+// What the host's services tell each other, and the command line, about the
+// changes they made: the database service notes the account set of each
+// subsystem it has just started, so that the receivables object, whose
+// ExecARStart is handed only the start date, can record it against the right
+// account set; and it counts the writes it committed or, in dry-run mode,
+// showed instead.
 #pragma once
 
 #include <QHash>
@@ -19,8 +21,15 @@ class ChangeNotes {
     return accounts_.value(subsystem.toUpper());
   }
 
+  void noteCommitted() { ++committed_; }
+  void notePreviewed() { ++previewed_; }
+  int committed() const { return committed_; }
+  int previewed() const { return previewed_; }
+
  private:
   QHash<QString, QString> accounts_;
+  int committed_ = 0;
+  int previewed_ = 0;
 };
 
 }  // namespace modora::app

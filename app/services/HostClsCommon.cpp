@@ -247,6 +247,7 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
     dryRun_.print(catalogue_.format(QStringLiteral("Modora.Host.DryRun_Statements"), {database}));
     for (qsizetype i = 0; i < statements.size(); ++i)
       dryRun_.print(QStringLiteral("%1: %2").arg(i).arg(statements[i]));
+    if (notes_ != nullptr) notes_->notePreviewed();
     return true;
   }
   if (!Status()) {
@@ -302,6 +303,7 @@ bool HostClsCommon::addInDiffDB(const QString& record, const QStringList& statem
     error = e.description();
     return false;
   }
+  if (notes_ != nullptr) notes_->noteCommitted();
   if (notes_ != nullptr)
     for (const Row& row : rows)
       if (row.year == kStartYear &&

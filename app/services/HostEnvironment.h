@@ -60,6 +60,8 @@ class HostEnvironment {
   const host::ServiceFactory& factory() const { return factory_; }
   Trace& trace() { return *trace_; }
   const entry::MessageCatalogue& catalogue() const { return catalogue_; }
+  // What the services noted about the changes they made.
+  const ChangeNotes& notes() const { return notes_; }
   // The workstation name the lock and the audit trail record.
   const QString& workstation() const { return workstation_; }
 

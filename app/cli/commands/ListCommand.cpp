@@ -1,0 +1,54 @@
+#include "app/cli/commands/ListCommand.h"
+
+#include "app/terminal/TerminalText.h"
+
+#include <modora/console/ConsoleView.h>
+#include <modora/console/FrmSysStart.h>
+#include <modora/console/MemoryConsoleView.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+namespace modora::app {
+
+void ListCommand::addOptions(QCommandLineParser& p) const {
+  ConsoleCommand::addOptions(p);
+  p.addOption({QStringLiteral("json"), QStringLiteral("Print a JSON array instead of text.")});
+}
+
+bool ListCommand::readOptions(const QCommandLineParser& p) {
+  json_ = p.isSet(QStringLiteral("json"));
+  return true;
+}
+
+int ListCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view, HostEnvironment&) {
+  if (form.mAcc_StartTime.isEmpty()) return kExitRefused;  // the account set is unknown; it was said
+  const console::MemoryListView& list = view.list();
+  QTextStream out(stdout);
+  if (json_) {
+    QJsonArray rows;
+    for (const auto& r : list.rows())
+      rows.append(QJsonObject{{"code", r.text}, {"name", r.sub[1]}, {"period", r.sub[2]}, {"date", r.sub[3]},
+                              {"starter", r.sub[4]}, {"started", r.checked},
+                              {"greyed", r.color[0] == console::kColorGrey}});
+    out << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+    return kExitDone;
+  }
+  out << view.label().caption() << '\n';
+  QStringList header{QString()};
+  for (const auto& c : list.columns()) header << c.caption;
+  std::vector<QStringList> lines{header};
+  for (const auto& r : list.rows()) {
+    lines.push_back({r.checked ? QStringLiteral("[x]") : QStringLiteral("[ ]"), r.text, r.sub[1], r.sub[2], r.sub[3],
+                     r.sub[4], r.color[0] == console::kColorGrey ? QStringLiteral("*") : QString()});
+  }
+  out << FormatColumns(lines);
+  bool anyGrey = false;
+  for (const auto& r : list.rows()) anyGrey = anyGrey || r.color[0] == console::kColorGrey;
+  if (anyGrey) out << "* holds business data: can be neither cancelled nor re-dated\n";
+  return kExitDone;
+}
+
+}  // namespace modora::app

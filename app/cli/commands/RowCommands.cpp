@@ -1,0 +1,94 @@
+#include "app/cli/commands/RowCommands.h"
+
+#include "app/services/HostEnvironment.h"
+
+#include <modora/console/ConsoleView.h>
+#include <modora/console/FrmSysStart.h>
+#include <modora/console/MemoryConsoleView.h>
+
+#include <QTextStream>
+
+namespace modora::app {
+namespace {
+
+int FindRow(const console::MemoryListView& list, const QString& code) {
+  for (int i = 0; i < list.rowCount(); ++i)
+    if (list.rowText(i).compare(code, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+void Say(const QString& command, const QString& text) {
+  QTextStream(stderr) << "modora " << command << ": " << text << '\n';
+}
+
+}  // namespace
+
+void RowCommand::addOptions(QCommandLineParser& p) const {
+  ConsoleCommand::addOptions(p);
+  addSubsystemOption(p);
+  if (needsDate()) addDateOption(p);
+  p.addOption({QStringLiteral("dry-run"),
+               QStringLiteral("Check everything, then print the change record and the statements instead of writing.")});
+}
+
+bool RowCommand::readOptions(const QCommandLineParser& p) {
+  subsystem_ = p.value(QStringLiteral("subsystem"));
+  date_ = needsDate() ? p.value(QStringLiteral("date")) : QString();
+  dryRun_ = p.isSet(QStringLiteral("dry-run"));
+  if (!p.isSet(QStringLiteral("subsystem"))) {
+    Say(name(), QStringLiteral("--subsystem CODE is required"));
+    return false;
+  }
+  if (needsDate() && !p.isSet(QStringLiteral("date"))) {
+    Say(name(), QStringLiteral("--date YYYY-MM-DD is required"));
+    return false;
+  }
+  return true;
+}
+
+void RowCommand::prepare(HostEnvironment& env) {
+  env.setPresetDate(date_);
+  env.setDryRun(dryRun_);
+}
+
+int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view, HostEnvironment& env) {
+  if (form.mAcc_StartTime.isEmpty()) return kExitRefused;  // unknown account set; it was said
+  const int row = FindRow(view.list(), subsystem_);
+  if (row < 0) {
+    Say(name(), QStringLiteral("subsystem %1 is not listed for account set %2").arg(subsystem_, account_));
+    return kExitRefused;
+  }
+  const int committed = env.notes().committed() + env.notes().previewed();
+  if (!play(view, row)) return kExitRefused;
+  return env.notes().committed() + env.notes().previewed() > committed ? kExitDone : kExitRefused;
+}
+
+bool StartCommand::play(console::MemoryConsoleView& view, int row) {
+  if (view.list().checked(row)) {
+    Say(name(), QStringLiteral("%1 is already started (%2); use `modora redate` to move its start")
+                    .arg(view.list().rowText(row), view.list().subItem(row, 2)));
+    return false;
+  }
+  view.tick(row);
+  return true;
+}
+
+bool CancelCommand::play(console::MemoryConsoleView& view, int row) {
+  if (!view.list().checked(row)) {
+    Say(name(), QStringLiteral("%1 is not started").arg(view.list().rowText(row)));
+    return false;
+  }
+  view.tick(row);
+  return true;
+}
+
+bool RedateCommand::play(console::MemoryConsoleView& view, int row) {
+  if (!view.list().checked(row)) {
+    Say(name(), QStringLiteral("%1 is not started; use `modora start`").arg(view.list().rowText(row)));
+    return false;
+  }
+  view.doubleClick(row);
+  return true;
+}
+
+}  // namespace modora::app
