@@ -9,18 +9,7 @@
 namespace modora::console::msg {
 namespace {
 
-const entry::MessageCatalogue& Chinese() {
-  static const entry::MessageCatalogue catalogue =
-      entry::MessageCatalogue::load(entry::MessageCatalogue::Language::Chinese);
-  return catalogue;
-}
-
-// The older build's fixed text of a key.
-QString OlderText(const QString& key) {
-  if (key == Key("Not_Enough_Restraint_Condition_and_Check_Receipt"))
-    return QStringLiteral("不满足系统启用的约束条件！");
-  return Chinese().text(key);
-}
+QString OlderText(const QString& key) { return entry::OlderBuildText(key); }
 
 }  // namespace
 

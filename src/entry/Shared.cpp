@@ -4,6 +4,7 @@
 // that none of them can throw into a caller's error trap.
 #include <modora/entry/Session.h>
 #include <modora/entry/Shared.h>
+#include <modora/entry/MessageCatalogue.h>
 
 #include "entry/EntryTexts.h"
 
@@ -55,8 +56,18 @@ void ShowFmtMsg(int mode, const QString& key, QString& p1, QString& p2) {
   ShowMsg(GetResFormatString(key, s.gMsgArgs));
 }
 
+QString OlderBuildText(const QString& key) {
+  static const MessageCatalogue chinese = MessageCatalogue::load(MessageCatalogue::Language::Chinese);
+  if (key == QLatin1String("Ledra.AA.SysStart.Not_Enough_Restraint_Condition_and_Check_Receipt"))
+    return QStringLiteral("不满足系统启用的约束条件！");
+  return chinese.text(key);
+}
+
 QString GetResString(const QString& key) {
   const Session& s = CurrentSession();
+  // The older build has no public services object: it shows the catalogue's
+  // Chinese texts as fixed strings.
+  if (!s.gPub && s.build == Build::Older) return OlderBuildText(key);
   if (!s.gPub) return key;
   try {
     return s.gPub->GetResString(key);
@@ -67,6 +78,7 @@ QString GetResString(const QString& key) {
 
 QString GetResFormatString(const QString& key, QStringList& args) {
   const Session& s = CurrentSession();
+  if (!s.gPub && s.build == Build::Older) return MessageCatalogue::fill(OlderBuildText(key), args);
   if (!s.gPub) return key;
   try {
     QString k = key;

@@ -20,10 +20,13 @@ void ShowMsg(const QString& text);
 // any other: (p1, p2) — and shows GetResFormatString(key, gMsgArgs).
 void ShowFmtMsg(int mode, const QString& key, QString& p1, QString& p2);
 
-// gPub.GetResString(key); the key itself when there is no gPub.
+// gPub.GetResString(key); the key itself when there is no gPub. The older
+// build, which has none, gets the fixed Chinese text of the key.
 QString GetResString(const QString& key);
 // gPub.GetResFormatString(key, args); the key when there is no gPub.
 QString GetResFormatString(const QString& key, QStringList& args);
+// The older build's fixed Chinese text of a key.
+QString OlderBuildText(const QString& key);
 
 using ado::Null2Str;
 
