@@ -7,13 +7,35 @@
 #include <modora/console/MemoryConsoleView.h>
 #include <modora/entry/ISysStart.h>
 
+#include <modora/ado/Error.h>
+#include <modora/text/SqlText.h>
+
 #include <QTextStream>
 
 namespace modora::app {
+namespace {
+QString LatestYear(HostEnvironment& env, const QString& account);
+}
 
 void ConsoleCommand::addOptions(QCommandLineParser& p) const {
   p.addOption({QStringLiteral("account"), QStringLiteral("Code of the account set."), QStringLiteral("CODE")});
+  p.addOption({QStringLiteral("year"),
+               QStringLiteral("Older build: the account year (default: the latest year with periods)."),
+               QStringLiteral("YYYY")});
 }
+
+namespace {
+QString LatestYear(HostEnvironment& env, const QString& account) {
+  try {
+    std::unique_ptr<ado::Connection> c = env.openSystemConnection();
+    ado::Recordset rs = c->openRecordset(QStringLiteral("select max(iYear) from klsystem..UA_period where cAcc_Id=") +
+                                         text::SqlLiteral(account));
+    return rs.eof() ? QString() : ado::Null2Str(rs.field(0));
+  } catch (const ado::Error&) {
+    return {};
+  }
+}
+}  // namespace
 
 void ConsoleCommand::addSubsystemOption(QCommandLineParser& p) const {
   p.addOption({QStringLiteral("subsystem"), QStringLiteral("Code of the subsystem (GL, AR, ...)."),
@@ -43,7 +65,15 @@ int ConsoleCommand::run(const QCommandLineParser& p, const CommonOptions& common
                             host::AppObject{env.platform().ComponentFolder(), QStringLiteral("Modora")});
   host::LoginRef login = env.login();
   QString account = account_;
-  sysStart.SpeAccShow(login, account);
+  if (common.older) {
+    // The older build's login names the account set and year it works in.
+    QString year = p.isSet(QStringLiteral("year")) ? p.value(QStringLiteral("year")) : LatestYear(env, account_);
+    env.hostLogin().setAccId(account_);
+    env.hostLogin().setYear(year);
+    sysStart.SpeAccShow(login, account, year);
+  } else {
+    sysStart.SpeAccShow(login, account);
+  }
   return windows.consoleShown() ? status : kExitRefused;
 }
 
