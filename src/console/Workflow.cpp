@@ -125,10 +125,11 @@ void Workflow::lvw_ItemCheck(int row) {
   IConsoleView* view = f_.view();
   if (view == nullptr) return;
   IListView& lvw = view->lvw();
+  const bool before = !lvw.checked(row);  // the mark as it was before the click
   const LockRelease release([this] { GiveLockBack(); });
   try {
     if (TakeLock()) {
-      lvw.setChecked(row, !lvw.checked(row));  // the user's click is undone
+      lvw.setChecked(row, before);  // the user's click is undone
       return;
     }
     lvw.setSelectedRow(row);
@@ -142,7 +143,10 @@ void Workflow::lvw_ItemCheck(int row) {
     else
       CancelRow(lvw, row);
   } catch (...) {
+    // Nothing was written: the click is undone, and the list shows what the
+    // database holds where it can still be read.
     ShowFault(std::current_exception());
+    lvw.setChecked(row, before);
     Reread(f_, lvw);
   }
 }
