@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "support/QtPrinters.h"
 #include "support/RunProcess.h"
@@ -155,6 +156,24 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
   EXPECT_TRUE(actions("AR").isEmpty());
   EXPECT_TRUE(actions("AP").isEmpty());
   EXPECT_TRUE(actions("GL").isEmpty());
+}
+
+TEST_F(WorkflowCommands, TheOlderBuildWritesWithoutTheService) {
+  const QStringList older = {"--account", "003", "--older"};
+  const auto listed = [&] { return run(QStringList{"list"} + older).out; };
+  const QString before = listed();
+
+  auto r = run(QStringList{"start", "--subsystem", "FA", "--date", "2005-03-01", "--yes", "--dry-run"} + older);
+  EXPECT_EQ(r.exitCode, 2);  // it cannot preview: nothing is written
+  EXPECT_EQ(listed(), before);
+
+  r = run(QStringList{"start", "--subsystem", "FA", "--date", "2005-03-01", "--yes"} + older);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(listed().contains(QRegularExpression(R"(\[x\]\s+FA\s+\S+\s+2005-03)"))) << listed().toStdString();
+
+  r = run(QStringList{"cancel", "--subsystem", "FA", "--yes"} + older);
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(listed(), before);
 }
 
 }  // namespace
