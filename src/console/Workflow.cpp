@@ -412,8 +412,8 @@ void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
     const int year = text::YearOf(f_.m_strSysCurTime);
     if (year == 0) return;
     auto years = db::Open(u"select distinct(iyear)  from klsystem..UA_period where cAcc_Id='"_s +
-                          text::SqlEscape(f_.mAcc_id) + u"'"_s + u" and bIsdelete='0' and iyear>"_s +
-                          QString::number(year));
+                          text::SqlEscape(f_.mAcc_id) + u"'"_s +
+                          u" and bIsdelete='0' and iyear>"_s + QString::number(year));
     if (!years || years->recordCount() <= 0) return;
     // From here on a failing step is skipped: a later year that cannot be
     // reached is left as it is.

@@ -101,11 +101,13 @@ std::shared_ptr<ado::Connection> NewOpenConnection(const QString& connectionText
 // A missing row or an empty flag is no bookkeeping; nothing when it cannot be
 // read (the database's error has been shown).
 std::optional<bool> InventoryOpeningBooked(const ConsoleState& s) {
-  const QString connectionText = !s.mcCnnString.isEmpty() ? s.mcCnnString : CurrentSession().gAccConnStr;
+  const QString connectionText =
+      !s.mcCnnString.isEmpty() ? s.mcCnnString : CurrentSession().gAccConnStr;
   std::shared_ptr<ado::Connection> conn;
   try {
     conn = NewOpenConnection(connectionText);
-    ado::Recordset rs = conn->openRecordset(u"SELECT bflag_"_s + kInventory + u" FROM GL_mend WHERE iperiod=0"_s);
+    ado::Recordset rs =
+        conn->openRecordset(u"SELECT bflag_"_s + kInventory + u" FROM GL_mend WHERE iperiod=0"_s);
     bool booked = false;
     if (rs.recordCount() > 0) {
       rs.moveFirst();
@@ -124,7 +126,8 @@ std::optional<bool> InventoryOpeningBooked(const ConsoleState& s) {
 
 // Runs the system database's statements, then the account database's, in one
 // transaction: all of them or none.
-bool Commit(const QStringList& system, const QString& database, const QStringList& account, QString& error) {
+bool Commit(const QStringList& system, const QString& database, const QStringList& account,
+            QString& error) {
   std::shared_ptr<ado::Connection> conn;
   try {
     conn = NewOpenConnection(db::SystemConnectionText());
@@ -150,12 +153,11 @@ bool Commit(const QStringList& system, const QString& database, const QStringLis
 
 bool Workflow::NoRunningTask(const QString& code) {
   const QString account = text::SqlEscape(f_.mAcc_id);
-  const QString sql =
-      IsGroup(code)
-          ? u"Select count(*) From KLsystem..Ua_task Where cAcc_id='"_s + account +
-                u"' And (cSub_id='PU' Or cSub_id='SA' Or cSub_id='ST')  "_s
-          : u"Select count(*) From KLsystem..Ua_task Where cSub_id='"_s + text::SqlEscape(code) +
-                u"' and cAcc_id='"_s + account + u"'"_s;
+  const QString sql = IsGroup(code)
+                          ? u"Select count(*) From KLsystem..Ua_task Where cAcc_id='"_s + account +
+                                u"' And (cSub_id='PU' Or cSub_id='SA' Or cSub_id='ST')  "_s
+                          : u"Select count(*) From KLsystem..Ua_task Where cSub_id='"_s +
+                                text::SqlEscape(code) + u"' and cAcc_id='"_s + account + u"'"_s;
   bool ok = false;
   QString error;
   auto rs = db::Open(sql, ok, error);
@@ -205,7 +207,8 @@ bool Workflow::WriteOlderStart(const QString& period, const QString& database) {
   QStringList system, accountStatements;
   for (const QString& code : codes) {
     const SysIdScope scope(f_, code);
-    system << wfsql::AccountSubDelete(account, year, code) << wfsql::AccountSubDelete(account, kStartYear, code)
+    system << wfsql::AccountSubDelete(account, year, code)
+           << wfsql::AccountSubDelete(account, kStartYear, code)
            << wfsql::OlderModiPeriInsert(account, year, code, modiPeri)
            << wfsql::OlderStartInsert(account, code, firstMonth);
     accountStatements << StartStatements(period, database);
@@ -225,7 +228,8 @@ bool Workflow::WriteOlderCancel(const QString& code, const QString& database) {
   for (const QString& c : CodesOf(code)) {
     const SysIdScope scope(f_, c);
     // Both rows its start wrote go, the start year's also for PU.
-    system << wfsql::AccountSubDelete(account, kStartYear, c) << wfsql::AccountSubDelete(account, year, c);
+    system << wfsql::AccountSubDelete(account, kStartYear, c)
+           << wfsql::AccountSubDelete(account, year, c);
     QStringList statements = CancelStatements(c, database);
     statements[4].clear();
     accountStatements << statements;

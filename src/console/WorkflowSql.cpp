@@ -60,7 +60,8 @@ QString CancelMendFlags(const QString& code, const QString& column) {
 
 QString LaterYearMendFlags(const QString& code, const QString& column, const QString& database) {
   const MendRow& row = MendRowOf(code);
-  return row.writes ? u' ' + Reset(SqlIdent(database) + u".."_s + kMendTable, column, row) : QString();
+  return row.writes ? u' ' + Reset(SqlIdent(database) + u".."_s + kMendTable, column, row)
+                    : QString();
 }
 
 QString HmReset() {

@@ -76,13 +76,16 @@ TEST_F(WorkflowCommands, StartRedateAndCancelReceivables) {
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   ar = row("AR");
   EXPECT_FALSE(ar.value("started").toBool());
-  EXPECT_EQ(ar.value("period").toString() + ar.value("date").toString() + ar.value("starter").toString(), "");
+  EXPECT_EQ(
+      ar.value("period").toString() + ar.value("date").toString() + ar.value("starter").toString(),
+      "");
 
   EXPECT_EQ(actions("AR"), (QStringList{"cancel 2005-04", "re-date 2005-04", "start 2005-03"}));
 }
 
 TEST_F(WorkflowCommands, TheTraceShowsTheOneWrite) {
-  const auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01", "--yes", "--trace", "-"});
+  const auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01",
+                      "--yes", "--trace", "-"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   std::vector<QJsonObject> writes;
   for (const QString& line : r.out.split('\n', Qt::SkipEmptyParts)) {
@@ -93,33 +96,44 @@ TEST_F(WorkflowCommands, TheTraceShowsTheOneWrite) {
   const QJsonObject& w = writes[0];
   EXPECT_EQ(w.value("record").toString(),
             "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>AR</cSub_Id>"
-            "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-03-01</dSubOriDate><cUser_Id>admin</cUser_Id>"
-            "</Ua_Account_sub><Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>2005</iYear><cSub_Id>AR</cSub_Id>"
+            "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-03-01</"
+            "dSubOriDate><cUser_Id>admin</cUser_Id>"
+            "</Ua_Account_sub><Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>2005</"
+            "iYear><cSub_Id>AR</cSub_Id>"
             "<iModiPeri>2</iModiPeri></Ua_Account_sub>");
   QStringList statements;
   for (const QJsonValue& s : w.value("statements").toArray()) statements << s.toString();
-  EXPECT_EQ(statements,
-            (QStringList{"update gl_mend set bflag_AR=1 where iperiod<3", "update gl_mend set bflag_AR=0 where iperiod>=3",
-                         "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where cname='dARStartDate' and "
-                         "cSysID='AR'",
-                         "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where cname='dARNatStartDate' "
-                         "and cSysID='AR' update KLDATA_001_2005..Accinformation set cvalue='2005-02-26' where "
-                         "cname='dARFirstDate' and cSysID='AR'",
-                         ""}));
+  EXPECT_EQ(
+      statements,
+      (QStringList{
+          "update gl_mend set bflag_AR=1 where iperiod<3",
+          "update gl_mend set bflag_AR=0 where iperiod>=3",
+          "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where "
+          "cname='dARStartDate' and "
+          "cSysID='AR'",
+          "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where "
+          "cname='dARNatStartDate' "
+          "and cSysID='AR' update KLDATA_001_2005..Accinformation set cvalue='2005-02-26' where "
+          "cname='dARFirstDate' and cSysID='AR'",
+          ""}));
   EXPECT_EQ(w.value("database").toString(), "KLDATA_001_2005");
   EXPECT_EQ(w.value("table").toString(), "Ua_Account_sub");
   EXPECT_TRUE(w.value("result").toBool());
   // The lock is taken first and given back last.
   EXPECT_TRUE(r.out.contains(R"("call":"IsLockFun","table":"ua_account_sub","mode":2)"));
-  EXPECT_TRUE(r.out.trimmed().endsWith(R"({"call":"IsLockFun","table":"ua_account_sub","mode":-2,"result":false})"));
+  EXPECT_TRUE(r.out.trimmed().endsWith(
+      R"({"call":"IsLockFun","table":"ua_account_sub","mode":-2,"result":false})"));
 }
 
 TEST_F(WorkflowCommands, ADryRunShowsTheWriteAndWritesNothing) {
   const QJsonArray before = list();
-  const auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01", "--yes", "--dry-run"});
+  const auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01",
+                      "--yes", "--dry-run"});
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(r.out.contains("<cSub_Id>AR</cSub_Id><dSubSysUsed>2005-03</dSubSysUsed>")) << r.out.toStdString();
-  EXPECT_TRUE(r.out.contains("0: update gl_mend set bflag_AR=1 where iperiod<3")) << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("<cSub_Id>AR</cSub_Id><dSubSysUsed>2005-03</dSubSysUsed>"))
+      << r.out.toStdString();
+  EXPECT_TRUE(r.out.contains("0: update gl_mend set bflag_AR=1 where iperiod<3"))
+      << r.out.toStdString();
   EXPECT_TRUE(r.out.contains("4: \n")) << r.out.toStdString();
   EXPECT_EQ(list(), before);
   EXPECT_TRUE(actions("AR").isEmpty());
@@ -141,9 +155,11 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
        {"start", "--account", "001", "--subsystem", "AP", "--date", "2005-01-10", "--yes"},
        "The start month of 应付 must not be earlier than the first open month of 总账: month 2."},
       {"the ledger holds data: it stays started",
-       {"cancel", "--account", "001", "--subsystem", "GL", "--yes"}, ""},
+       {"cancel", "--account", "001", "--subsystem", "GL", "--yes"},
+       ""},
       {"the ledger holds data: it keeps its start",
-       {"redate", "--account", "001", "--subsystem", "GL", "--date", "2005-03-01", "--yes"}, ""},
+       {"redate", "--account", "001", "--subsystem", "GL", "--date", "2005-03-01", "--yes"},
+       ""},
   };
   const QJsonArray before = list();
   for (const Case& c : cases) {
@@ -163,13 +179,16 @@ TEST_F(WorkflowCommands, TheOlderBuildWritesWithoutTheService) {
   const auto listed = [&] { return run(QStringList{"list"} + older).out; };
   const QString before = listed();
 
-  auto r = run(QStringList{"start", "--subsystem", "FA", "--date", "2005-03-01", "--yes", "--dry-run"} + older);
+  auto r =
+      run(QStringList{"start", "--subsystem", "FA", "--date", "2005-03-01", "--yes", "--dry-run"} +
+          older);
   EXPECT_EQ(r.exitCode, 2);  // it cannot preview: nothing is written
   EXPECT_EQ(listed(), before);
 
   r = run(QStringList{"start", "--subsystem", "FA", "--date", "2005-03-01", "--yes"} + older);
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_TRUE(listed().contains(QRegularExpression(R"(\[x\]\s+FA\s+\S+\s+2005-03)"))) << listed().toStdString();
+  EXPECT_TRUE(listed().contains(QRegularExpression(R"(\[x\]\s+FA\s+\S+\s+2005-03)")))
+      << listed().toStdString();
 
   r = run(QStringList{"cancel", "--subsystem", "FA", "--yes"} + older);
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

@@ -21,8 +21,8 @@
 
 namespace modora::test {
 
-inline const QStringList kWorkflowCodes = {"GL", "GF", "AR", "AP", "FA", "WA", "PU", "SA", "ST",
-                                           "IA", "HM", "HB", "TM", "AS", "NB"};
+inline const QStringList kWorkflowCodes = {"GL", "GF", "AR", "AP", "FA", "WA", "PU", "SA",
+                                           "ST", "IA", "HM", "HB", "TM", "AS", "NB"};
 
 struct WorkflowStore {
   entry::Build build = entry::Build::Keyed;
@@ -36,7 +36,8 @@ struct WorkflowStore {
 class WorkflowConsole : public ConsoleFixture {
  public:
   explicit WorkflowConsole(const WorkflowStore& s = {})
-      : ConsoleFixture({QStringLiteral("KLDATA_001_2005"), QStringLiteral("KLDATA_001_2006")}, s.build),
+      : ConsoleFixture({QStringLiteral("KLDATA_001_2005"), QStringLiteral("KLDATA_001_2006")},
+                       s.build),
         view(form()) {
     store.connection().beginTrans();  // one write of the files, not one per row
     addAccount(QStringLiteral("001"), QStringLiteral("演示"), 2005, 1, QStringLiteral("ENT"));
@@ -52,7 +53,8 @@ class WorkflowConsole : public ConsoleFixture {
     seedAccountDatabase(QStringLiteral("KLDATA_001_2005"));
     seedAccountDatabase(QStringLiteral("KLDATA_001_2006"));
     for (const auto& [code, date] : s.starts) start(QStringLiteral("001"), code, date, date);
-    if (s.ledgerHoldsData) exec(QStringLiteral("insert KLDATA_001_2005..GL_accvouch(iperiod) values(1)"));
+    if (s.ledgerHoldsData)
+      exec(QStringLiteral("insert KLDATA_001_2005..GL_accvouch(iperiod) values(1)"));
     store.connection().commitTrans();
     form().attachView(&view);
     form().Form_Load();
@@ -66,7 +68,9 @@ class WorkflowConsole : public ConsoleFixture {
   console::MemoryListView& list() { return view.list(); }
   int row(const QString& code) const { return view.list().find(code + QLatin1Char('k')); }
   bool checked(const QString& code) const { return view.list().checked(row(code)); }
-  QString sub(const QString& code, int column) const { return view.list().subItem(row(code), column); }
+  QString sub(const QString& code, int column) const {
+    return view.list().subItem(row(code), column);
+  }
 
   // The answer the next question gets, from gPub (keyed) or the platform box (older).
   void answer(int button) {
@@ -92,19 +96,26 @@ class WorkflowConsole : public ConsoleFixture {
   QStringList messages() const {
     QStringList out;
     for (const QString& e : services.log.entries()) {
-      if (!e.startsWith(QLatin1String("Pub.MsgBox(")) && !e.startsWith(QLatin1String("Platform.MsgBox("))) continue;
+      if (!e.startsWith(QLatin1String("Pub.MsgBox(")) &&
+          !e.startsWith(QLatin1String("Platform.MsgBox(")))
+        continue;
       QString body = e.mid(e.indexOf(QLatin1Char('(')) + 1);
       body.chop(1);
       const qsizetype titleComma = body.lastIndexOf(QLatin1Char(','));
       const qsizetype buttonsComma = body.lastIndexOf(QLatin1Char(','), titleComma - 1);
-      if (body.mid(buttonsComma + 1, titleComma - buttonsComma - 1) == QLatin1String("36")) continue;
+      if (body.mid(buttonsComma + 1, titleComma - buttonsComma - 1) == QLatin1String("36"))
+        continue;
       out << body.left(buttonsComma);
     }
     return out;
   }
   QStringList locks() const { return services.log.matching(QStringLiteral("Pub.IsLockFun")); }
-  qsizetype writes() const { return services.log.matching(QStringLiteral("SrvCommon.AddInDiffDB")).size(); }
-  qsizetype picks() const { return services.log.matching(QStringLiteral("DatePicker.pick")).size(); }
+  qsizetype writes() const {
+    return services.log.matching(QStringLiteral("SrvCommon.AddInDiffDB")).size();
+  }
+  qsizetype picks() const {
+    return services.log.matching(QStringLiteral("DatePicker.pick")).size();
+  }
 
   console::MemoryConsoleView view;
 
@@ -114,7 +125,8 @@ class WorkflowConsole : public ConsoleFixture {
     for (int m = 1; m <= 12; ++m) {
       const QDate begin = QDate(2005, m, 26).addMonths(-1);
       const QDate end = m == 12 ? QDate(2005, 12, 31) : QDate(2005, m, 25);
-      addPeriod(QStringLiteral("001"), 2005, m, begin.toString(Qt::ISODate), end.toString(Qt::ISODate));
+      addPeriod(QStringLiteral("001"), 2005, m, begin.toString(Qt::ISODate),
+                end.toString(Qt::ISODate));
     }
   }
 };

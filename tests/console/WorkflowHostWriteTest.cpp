@@ -10,8 +10,8 @@
 
 #include <modora/entry/MessageCatalogue.h>
 
-#include <QFile>
 #include <sqlite3.h>
+#include <QFile>
 
 #include "WorkflowConsole.h"
 #include "support/QtPrinters.h"
@@ -28,10 +28,12 @@ class HostWrite {
         c.services.login, QStringLiteral("WS-1"));
     srv_->Init(c.store.connectionText());
     entry::CurrentSession().gSrvCommon = srv_;
-    for (const char* param : {"'IA','dIAStartDate'", "'IA','dStartDate'", "'IA','dIAFirstDate'",
-                              "'AR','dARStartDate'", "'AR','dARNatStartDate'", "'AR','dARFirstDate'",
-                              "'GL','dGLStartDatePeriod'", "'GL','dGLStartDate'", "'GL','dGLFirstDate'"})
-      c.exec(QStringLiteral("insert KLDATA_001_2005..AccInformation(cSysID,cName,cValue) values(%1,'')")
+    for (const char* param :
+         {"'IA','dIAStartDate'", "'IA','dStartDate'", "'IA','dIAFirstDate'", "'AR','dARStartDate'",
+          "'AR','dARNatStartDate'", "'AR','dARFirstDate'", "'GL','dGLStartDatePeriod'",
+          "'GL','dGLStartDate'", "'GL','dGLFirstDate'"})
+      c.exec(QStringLiteral(
+                 "insert KLDATA_001_2005..AccInformation(cSysID,cName,cValue) values(%1,'')")
                  .arg(QLatin1String(param)));
     // Periods 5 and later are marked closed for every subsystem, the opening row open.
     c.exec("update KLDATA_001_2005..GL_mend set bflag=1,bflag_IA=1,bflag_AR=1 where iPeriod>=5");
@@ -40,19 +42,21 @@ class HostWrite {
   // The month-end flags of one column, period 0 to 12.
   QString flags(const QString& column) {
     QString out;
-    for (const QStringList& row : c.store.rows("select " + column + " from KLDATA_001_2005..GL_mend order by iPeriod"))
+    for (const QStringList& row :
+         c.store.rows("select " + column + " from KLDATA_001_2005..GL_mend order by iPeriod"))
       out += row.value(0);
     return out;
   }
   QString param(const QString& sysId, const QString& name) {
-    return c.store.scalar("select cValue from KLDATA_001_2005..AccInformation where cSysID='" + sysId +
-                          "' and cName='" + name + "'");
+    return c.store.scalar("select cValue from KLDATA_001_2005..AccInformation where cSysID='" +
+                          sysId + "' and cName='" + name + "'");
   }
   QString everything() {
     QStringList out;
-    for (const char* sql : {"select * from klsystem..UA_Account_sub order by cSub_Id,iYear",
-                            "select * from KLDATA_001_2005..GL_mend order by iPeriod",
-                            "select cSysID,cName,cValue from KLDATA_001_2005..AccInformation order by cSysID,cName"})
+    for (const char* sql :
+         {"select * from klsystem..UA_Account_sub order by cSub_Id,iYear",
+          "select * from KLDATA_001_2005..GL_mend order by iPeriod",
+          "select cSysID,cName,cValue from KLDATA_001_2005..AccInformation order by cSysID,cName"})
       for (const QStringList& row : c.store.rows(sql)) out << row.join('|');
     return out.join('\n');
   }
@@ -88,8 +92,8 @@ TEST(WorkflowHostWrite, AStartChangesBothDatabasesTogether) {
     EXPECT_EQ(w.param(k.code, k.params[0]), "2005-03-01");
     EXPECT_EQ(w.param(k.code, k.params[1]), "2005-03-01");
     EXPECT_EQ(w.param(k.code, k.params[2]), "2005-02-26");
-    EXPECT_EQ(w.c.store.scalar("select iModiPeri from klsystem..UA_Account_sub where cSub_Id='" + k.code +
-                               "' and iYear=2005"),
+    EXPECT_EQ(w.c.store.scalar("select iModiPeri from klsystem..UA_Account_sub where cSub_Id='" +
+                               k.code + "' and iYear=2005"),
               "2");
     // The re-read list shows the start that was written.
     EXPECT_TRUE(w.c.checked(k.code));
@@ -103,12 +107,14 @@ TEST(WorkflowHostWrite, AStartThatFailsHalfWayLeavesBothDatabasesAsTheyWere) {
   // The receivables parameters cannot be written: the third statement fails
   // after the system row and the month-end flags were already changed.
   sqlite3* h = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(w.c.store.file("KLDATA_001_2005.db")).constData(), &h), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(h,
-                         "CREATE TRIGGER refuse_ar BEFORE UPDATE ON AccInformation WHEN NEW.cSysID='AR' "
-                         "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(w.c.store.file("KLDATA_001_2005.db")).constData(), &h),
             SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(h,
+                   "CREATE TRIGGER refuse_ar BEFORE UPDATE ON AccInformation WHEN NEW.cSysID='AR' "
+                   "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(h);
   const QString before = w.everything();
 

@@ -5,8 +5,8 @@
 // accounting has done its opening bookkeeping.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <sqlite3.h>
+#include <QFile>
 
 #include "WorkflowConsole.h"
 #include "support/QtPrinters.h"
@@ -34,8 +34,8 @@ void Prepare(WorkflowConsole& c) {
 
 QString StartRows(WorkflowConsole& c) {
   QStringList out;
-  for (const QStringList& row :
-       c.store.rows("select cSub_Id,iYear,dSubSysUsed,iModiPeri from klsystem..UA_Account_sub order by cSub_Id,iYear"))
+  for (const QStringList& row : c.store.rows("select cSub_Id,iYear,dSubSysUsed,iModiPeri from "
+                                             "klsystem..UA_Account_sub order by cSub_Id,iYear"))
     out << row.join('|');
   return out.join(' ');
 }
@@ -49,7 +49,9 @@ QStringList CriticalBoxes(const WorkflowConsole& c) {
 
 int ListRebuilds(const WorkflowConsole& c) {
   return static_cast<int>(
-      c.services.log.matching("Sql(Select  cSub_Id,cSub_Name from klsystem..UA_SubSys ORDER BY cSub_ID asc)").size());
+      c.services.log
+          .matching("Sql(Select  cSub_Id,cSub_Name from klsystem..UA_SubSys ORDER BY cSub_ID asc)")
+          .size());
 }
 
 TEST(OlderWorkflow, AStartWritesItsOwnRowsAndStatementsWithoutServices) {
@@ -60,13 +62,16 @@ TEST(OlderWorkflow, AStartWritesItsOwnRowsAndStatementsWithoutServices) {
   EXPECT_TRUE(c.services.log.matching("Pub.").isEmpty());  // no lock, no keyed texts
   EXPECT_TRUE(c.services.log.matching("SrvCommon.").isEmpty());
   const QStringList& log = c.services.log.entries();
-  EXPECT_TRUE(log.contains("Sql(insert into klsystem..UA_Account_sub (cAcc_Id,iYear,cSub_Id,iModiPeri)  values "
-                           "('001','2005','FA','2'))"));
-  EXPECT_TRUE(log.contains("Sql(insert into klsystem..UA_Account_sub (cAcc_Id,iYear,cSub_Id,dSubSysUsed)  values "
-                           "('001','9999','FA','2005-03-01 00:00:00.000'))"));
+  EXPECT_TRUE(log.contains(
+      "Sql(insert into klsystem..UA_Account_sub (cAcc_Id,iYear,cSub_Id,iModiPeri)  values "
+      "('001','2005','FA','2'))"));
+  EXPECT_TRUE(log.contains(
+      "Sql(insert into klsystem..UA_Account_sub (cAcc_Id,iYear,cSub_Id,dSubSysUsed)  values "
+      "('001','9999','FA','2005-03-01 00:00:00.000'))"));
   EXPECT_EQ(StartRows(c), "FA|2005|<null>|2 FA|9999|2005-03-01|<null>");
   QString flags;
-  for (const QStringList& row : c.store.rows("select bflag_FA from KLDATA_001_2005..GL_mend order by iPeriod"))
+  for (const QStringList& row :
+       c.store.rows("select bflag_FA from KLDATA_001_2005..GL_mend order by iPeriod"))
     flags += row.value(0);
   EXPECT_EQ(flags, "1110000000000");
   EXPECT_TRUE(c.checked("FA"));
@@ -78,7 +83,8 @@ TEST(OlderWorkflow, AFailingStartLeavesBothDatabasesAsTheyWere) {
   WorkflowConsole c(Older());
   Prepare(c);
   sqlite3* h = nullptr;
-  ASSERT_EQ(sqlite3_open(QFile::encodeName(c.store.file("KLDATA_001_2005.db")).constData(), &h), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open(QFile::encodeName(c.store.file("KLDATA_001_2005.db")).constData(), &h),
+            SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(h,
                          "CREATE TRIGGER refuse_fa BEFORE UPDATE OF bflag_FA ON GL_mend "
                          "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;",
@@ -97,20 +103,22 @@ TEST(OlderWorkflow, AFailingStartLeavesBothDatabasesAsTheyWere) {
 TEST(OlderWorkflow, TheTaskTableRefusesACancel) {
   struct Case {
     const char* name;
-    QString code;     // the row unticked
-    QString task;     // the task table's row: account and subsystem
+    QString code;  // the row unticked
+    QString task;  // the task table's row: account and subsystem
     bool refused;
-    QString count;    // the statement that counts
+    QString count;  // the statement that counts
   } const cases[] = {
       {"a task of the subsystem", "FA", "'001','FA'", true,
        "Select count(*) From KLsystem..Ua_task Where cSub_id='FA' and cAcc_id='001'"},
       {"a task of another account set", "FA", "'002','FA'", false,
        "Select count(*) From KLsystem..Ua_task Where cSub_id='FA' and cAcc_id='001'"},
       {"the group with a sales task", "GX", "'001','SA'", true,
-       "Select count(*) From KLsystem..Ua_task Where cAcc_id='001' And (cSub_id='PU' Or cSub_id='SA' Or "
+       "Select count(*) From KLsystem..Ua_task Where cAcc_id='001' And (cSub_id='PU' Or "
+       "cSub_id='SA' Or "
        "cSub_id='ST')  "},
       {"the group with a receivables task", "GX", "'001','AR'", false,
-       "Select count(*) From KLsystem..Ua_task Where cAcc_id='001' And (cSub_id='PU' Or cSub_id='SA' Or "
+       "Select count(*) From KLsystem..Ua_task Where cAcc_id='001' And (cSub_id='PU' Or "
+       "cSub_id='SA' Or "
        "cSub_id='ST')  "},
   };
   for (const Case& k : cases) {
@@ -128,9 +136,11 @@ TEST(OlderWorkflow, TheTaskTableRefusesACancel) {
     EXPECT_TRUE(c.services.log.entries().contains("Sql(" + k.count + ")"));
     EXPECT_TRUE(c.checked(k.code));
     EXPECT_EQ(StartRows(c), before);
-    const QStringList questions = c.services.log.matching("Platform.MsgBox(确实要注销当前系统吗？,36,");
+    const QStringList questions =
+        c.services.log.matching("Platform.MsgBox(确实要注销当前系统吗？,36,");
     if (k.refused) {
-      EXPECT_EQ(CriticalBoxes(c), QStringList{"Platform.MsgBox( 该模块正在使用不能取消启用！,16,提示信息)"});
+      EXPECT_EQ(CriticalBoxes(c),
+                QStringList{"Platform.MsgBox( 该模块正在使用不能取消启用！,16,提示信息)"});
       EXPECT_TRUE(questions.isEmpty());
     } else {
       EXPECT_TRUE(CriticalBoxes(c).isEmpty());
@@ -145,16 +155,29 @@ TEST(OlderWorkflow, TheStartOfTheSupplyChainGroup) {
     Starts starts;
     bool openingBooked;
     int answer;
-    bool written;      // the group's subsystems are started
-    bool converted;    // the conversion tool was opened
+    bool written;    // the group's subsystems are started
+    bool converted;  // the conversion tool was opened
     QStringList critical;
     bool logged;
   } const cases[] = {
       {"inventory accounting not started", {}, false, kYes, true, false, {}, false},
       {"declined", {}, false, kNo, false, false, {}, false},
-      {"inventory accounting without opening bookkeeping", {{"IA", "2005-01-01"}}, false, kYes, false, false,
-       {"Platform.MsgBox(存货没有期初记帐。,16,启用错误)"}, true},
-      {"inventory accounting with its opening booked", {{"IA", "2005-01-01"}}, true, kYes, false, true, {}, false},
+      {"inventory accounting without opening bookkeeping",
+       {{"IA", "2005-01-01"}},
+       false,
+       kYes,
+       false,
+       false,
+       {"Platform.MsgBox(存货没有期初记帐。,16,启用错误)"},
+       true},
+      {"inventory accounting with its opening booked",
+       {{"IA", "2005-01-01"}},
+       true,
+       kYes,
+       false,
+       true,
+       {},
+       false},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);

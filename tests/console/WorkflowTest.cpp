@@ -40,29 +40,36 @@ TEST(Workflow, StartHandsTheRecordAndItsStatementsToOneWrite) {
 
   const QString record =
       "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>AR</cSub_Id>"
-      "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-03-01</dSubOriDate><cUser_Id>demo</cUser_Id>"
-      "</Ua_Account_sub><Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>2005</iYear><cSub_Id>AR</cSub_Id>"
+      "<dSubSysUsed>2005-03</dSubSysUsed><dSubOriDate>2005-03-01</dSubOriDate><cUser_Id>demo</"
+      "cUser_Id>"
+      "</Ua_Account_sub><Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>2005</iYear><cSub_Id>AR</"
+      "cSub_Id>"
       "<iModiPeri>2</iModiPeri></Ua_Account_sub>";
   const QStringList statements = {
       "update gl_mend set bflag_AR=1 where iperiod<3",
       "update gl_mend set bflag_AR=0 where iperiod>=3",
-      "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where cname='dARStartDate' and cSysID='AR'",
-      "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where cname='dARNatStartDate' and "
-      "cSysID='AR' update KLDATA_001_2005..Accinformation set cvalue='2005-02-26' where cname='dARFirstDate' "
+      "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where cname='dARStartDate' "
+      "and cSysID='AR'",
+      "update KLDATA_001_2005..Accinformation set cvalue='2005-03-01' where "
+      "cname='dARNatStartDate' and "
+      "cSysID='AR' update KLDATA_001_2005..Accinformation set cvalue='2005-02-26' where "
+      "cname='dARFirstDate' "
       "and cSysID='AR'",
       "",
   };
   // Lock, pick, confirm, one write, the receivables start with the first day
   // of period 3 (2005-02-26, not the calendar month's), lock given back.
-  EXPECT_EQ(HostCalls(c), (QStringList{
-                              kLock,
-                              "DatePicker.pick()",
-                              "Pub.MsgBox(Ledra.AA.SysStart.Confirm_to_Start_System,36,Ledra.AA.SysStart.Information)",
-                              "SrvCommon.AddInDiffDB(" + record + ",[" + statements.join('|') +
-                                  "],KLDATA_001_2005,Ua_Account_sub)",
-                              "ArPub.ExecARStart(2005-02-26)",
-                              kUnlock,
-                          }));
+  EXPECT_EQ(
+      HostCalls(c),
+      (QStringList{
+          kLock,
+          "DatePicker.pick()",
+          "Pub.MsgBox(Ledra.AA.SysStart.Confirm_to_Start_System,36,Ledra.AA.SysStart.Information)",
+          "SrvCommon.AddInDiffDB(" + record + ",[" + statements.join('|') +
+              "],KLDATA_001_2005,Ua_Account_sub)",
+          "ArPub.ExecARStart(2005-02-26)",
+          kUnlock,
+      }));
   EXPECT_EQ(c.services.srvCommon->lastStatements, statements);  // five entries, the empty one kept
   // The fake wrote nothing: the re-read list shows the row as it is stored.
   EXPECT_FALSE(c.checked("AR"));
@@ -76,14 +83,16 @@ TEST(Workflow, MonthEndFlagsOfAStartByCode) {
     QString before;  // statement 0
     QString from;    // statement 1
   } const cases[] = {
-      {"GL", "2005-03-01", "update gl_mend set bflag=1 where iperiod<3", "update gl_mend set bflag=0 where iperiod>=3"},
+      {"GL", "2005-03-01", "update gl_mend set bflag=1 where iperiod<3",
+       "update gl_mend set bflag=0 where iperiod>=3"},
       {"IA", "2005-03-01", "update gl_mend set bflag_IA=1 where iperiod<3 and  iperiod<>0 ",
        "update gl_mend set bflag_IA=0 where iperiod>=3 and  iperiod<>0 "},
       {"SA", "2005-06-01", "update gl_mend set bflag_SA=1 where iperiod<6 and  iperiod<>0 ",
        "update gl_mend set bflag_SA=0 where iperiod>=6 and  iperiod<>0 "},
       {"PU", "2005-03-01", "", ""},
       // Month 1: only the opening row closes.
-      {"AR", "2005-01-10", "update gl_mend set bflag_AR=1 where iperiod<1", "update gl_mend set bflag_AR=0 where iperiod>=1"},
+      {"AR", "2005-01-10", "update gl_mend set bflag_AR=1 where iperiod<1",
+       "update gl_mend set bflag_AR=0 where iperiod>=1"},
       // gl_mend has no column for AS: no flags, the rest is still written.
       {"AS", "2005-03-01", "", ""},
   };
@@ -111,10 +120,12 @@ TEST(Workflow, CancelClearsTheStartYearAndEveryLaterYear) {
     QStringList statements;  // the six entries
   } const cases[] = {
       {"AR",
-       {"update gl_mend set bflag_AR=0  ", "", "update " + db5 + " where cname='dARStartDate' and cSysID='AR'",
+       {"update gl_mend set bflag_AR=0  ", "",
+        "update " + db5 + " where cname='dARStartDate' and cSysID='AR'",
         "update " + db5 + " where cname='dARNatStartDate' and cSysID='AR' update " + db5 +
             " where cname='dARFirstDate' and cSysID='AR'",
-        "delete from klsystem..ua_account_sub where cAcc_Id='001' and iYear='2005' and cSub_Id='AR'",
+        "delete from klsystem..ua_account_sub where cAcc_Id='001' and iYear='2005' and "
+        "cSub_Id='AR'",
         // 2006 is cleared; 2007 has no database and is skipped.
         " update KLDATA_001_2006..gl_mend set bflag_AR=0   update " + db6 +
             " where cname='dARStartDate' and cSysID='AR' update " + db6 +
@@ -125,10 +136,12 @@ TEST(Workflow, CancelClearsTheStartYearAndEveryLaterYear) {
         "update " + db5 + " where cname='dIAStartDate' and cSysID='IA'",
         "update " + db5 + " where cname='dStartDate' and cSysID='IA' update " + db5 +
             " where cname='dIAFirstDate' and cSysID='IA'",
-        "delete from klsystem..ua_account_sub where cAcc_Id='001' and iYear='2005' and cSub_Id='IA'",
+        "delete from klsystem..ua_account_sub where cAcc_Id='001' and iYear='2005' and "
+        "cSub_Id='IA'",
         " update KLDATA_001_2006..gl_mend set bflag_IA=0 where   iperiod<>0   update " + db6 +
             " where cname='dIAStartDate' and cSysID='IA' update " + db6 +
-            " where cname='dStartDate' and cSysID='IA' update " + db6 + " where cname='dIAFirstDate' and cSysID='IA'"}},
+            " where cname='dStartDate' and cSysID='IA' update " + db6 +
+            " where cname='dIAFirstDate' and cSysID='IA'"}},
       // Purchasing touches no flags and keeps its start-year row.
       {"PU",
        {"", "", "update " + db5 + " where cname='dPUStartDate' and cSysID='PU'",
@@ -136,15 +149,18 @@ TEST(Workflow, CancelClearsTheStartYearAndEveryLaterYear) {
             " where cname='dStartDate' and cSysID='PU'",
         "",
         " update " + db6 + " where cname='dPUStartDate' and cSysID='PU' update " + db6 +
-            " where cname='dPUNatureDate' and cSysID='PU' update " + db6 + " where cname='dStartDate' and cSysID='PU'"}},
+            " where cname='dPUNatureDate' and cSysID='PU' update " + db6 +
+            " where cname='dStartDate' and cSysID='PU'"}},
       // No flag column for HM: its bookkeeping parameter goes back to 'false'.
       {"HM",
        {"update accinformation set cvalue='false' where csysid='hm' and cname='bjz'", "",
         "update " + db5 + " where cname='dHMPeriodDate' and cSysID='HM'",
         "update " + db5 + " where cname='dHMNatureDate' and cSysID='HM' update " + db5 +
             " where cname='dHMFirstDate' and cSysID='HM'",
-        "delete from klsystem..ua_account_sub where cAcc_Id='001' and iYear='2005' and cSub_Id='HM'",
-        "  update KLDATA_001_2006..accinformation set cvalue='false' where csysid='hm' and cname='bjz'  update " +
+        "delete from klsystem..ua_account_sub where cAcc_Id='001' and iYear='2005' and "
+        "cSub_Id='HM'",
+        "  update KLDATA_001_2006..accinformation set cvalue='false' where csysid='hm' and "
+        "cname='bjz'  update " +
             db6 + " where cname='dHMPeriodDate' and cSysID='HM' update " + db6 +
             " where cname='dHMNatureDate' and cSysID='HM' update " + db6 +
             " where cname='dHMFirstDate' and cSysID='HM'"}},
@@ -156,12 +172,15 @@ TEST(Workflow, CancelClearsTheStartYearAndEveryLaterYear) {
     c.tick(k.code);
     EXPECT_EQ(c.services.srvCommon->lastStatements, k.statements);
     EXPECT_EQ(c.services.srvCommon->lastDatabase, "KLDATA_001_2005");
-    EXPECT_EQ(c.services.srvCommon->lastRecord,
-              "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>" + k.code +
-                  "</cSub_Id><dSubSysUsed></dSubSysUsed><dSubOriDate></dSubOriDate><cUser_Id></cUser_Id>"
-                  "</Ua_Account_sub>");
-    EXPECT_EQ(c.services.log.matching("Pub.MsgBox"),
-              QStringList{"Pub.MsgBox(Ledra.AA.SysStart.Confirm_to_Login_off,36,Ledra.AA.SysStart.Information)"});
+    EXPECT_EQ(
+        c.services.srvCommon->lastRecord,
+        "<Ua_Account_sub><cAcc_Id>001</cAcc_Id><iYear>9999</iYear><cSub_Id>" + k.code +
+            "</cSub_Id><dSubSysUsed></dSubSysUsed><dSubOriDate></dSubOriDate><cUser_Id></cUser_Id>"
+            "</Ua_Account_sub>");
+    EXPECT_EQ(
+        c.services.log.matching("Pub.MsgBox"),
+        QStringList{
+            "Pub.MsgBox(Ledra.AA.SysStart.Confirm_to_Login_off,36,Ledra.AA.SysStart.Information)"});
     // Written: the row is left unticked and empty, without a re-read.
     EXPECT_FALSE(c.checked(k.code));
     EXPECT_EQ(c.sub(k.code, 2) + c.sub(k.code, 3) + c.sub(k.code, 4), "");
@@ -191,68 +210,135 @@ TEST(Workflow, TheLockIsGivenBackOnEveryPath) {
   };
   const Starts started = {{"FA", "2005-03-01"}, {"GL", "2005-01-01"}};
   const Case cases[] = {
-      {"the lock is refused", {},
+      {"the lock is refused",
+       {},
        [](WorkflowConsole& c) {
          c.services.pub->lockAnswers.then(true);
          c.tick("AR", "2005-03-01");
        },
-       {kLock, kUnlock}, 0, "AR", false},
-      {"a grey row is ticked again", {.starts = started, .ledgerHoldsData = true},
-       [](WorkflowConsole& c) { c.tick("GL", "2005-03-01"); }, {kLock, kUnlock}, 0, "GL", true},
-      {"the start is declined", {},
-       [](WorkflowConsole& c) { c.tick("AR", "2005-03-01", kNo); }, {kLock, kUnlock}, 0, "AR", false},
-      {"a rule refuses the start", {.starts = started},
+       {kLock, kUnlock},
+       0,
+       "AR",
+       false},
+      {"a grey row is ticked again",
+       {.starts = started, .ledgerHoldsData = true},
+       [](WorkflowConsole& c) { c.tick("GL", "2005-03-01"); },
+       {kLock, kUnlock},
+       0,
+       "GL",
+       true},
+      {"the start is declined",
+       {},
+       [](WorkflowConsole& c) { c.tick("AR", "2005-03-01", kNo); },
+       {kLock, kUnlock},
+       0,
+       "AR",
+       false},
+      {"a rule refuses the start",
+       {.starts = started},
        [](WorkflowConsole& c) {
          c.closeThrough("KLDATA_001_2005", "bflag", 1, true);
          c.tick("AP", "2005-01-10");  // before the ledger's first open month
        },
-       {kLock, kUnlock}, 0, "AP", false},
-      {"the write fails", {},
+       {kLock, kUnlock},
+       0,
+       "AP",
+       false},
+      {"the write fails",
+       {},
        [](WorkflowConsole& c) {
          c.services.srvCommon->addInDiffDBAnswers.then(false);
          c.tick("AR", "2005-03-01");
        },
-       {kLock, kUnlock}, 1, "AR", false},
-      {"the date picker throws", {},
+       {kLock, kUnlock},
+       1,
+       "AR",
+       false},
+      {"the date picker throws",
+       {},
        [](WorkflowConsole& c) {
          c.services.datePicker->failOn("pick");
          c.tick("AR", "2005-03-01");
        },
-       {kLock, kUnlock}, 0, "AR", false},
-      {"the write throws", {},
+       {kLock, kUnlock},
+       0,
+       "AR",
+       false},
+      {"the write throws",
+       {},
        [](WorkflowConsole& c) {
          c.services.srvCommon->failOn("AddInDiffDB");
          c.tick("AR", "2005-03-01");
        },
-       {kLock, kUnlock}, 1, "AR", false},
-      {"a query throws mid-way", {},
+       {kLock, kUnlock},
+       1,
+       "AR",
+       false},
+      {"a query throws mid-way",
+       {},
        [](WorkflowConsole& c) {
          c.services.srvCommon->failOn("OpenX");
          c.tick("AR", "2005-03-01");
        },
-       {kLock, kUnlock}, 0, "AR", false},
-      {"the cancel is declined", {.starts = started},
-       [](WorkflowConsole& c) { c.tick("FA", {}, kNo); }, {kLock, kUnlock}, 0, "FA", true},
-      {"a cancel rule refuses", {.starts = {{"HB", "2005-03-01"}, {"HM", "2005-03-01"}}},
-       [](WorkflowConsole& c) { c.tick("HB"); }, {kLock, kUnlock}, 0, "HB", true},
-      {"the cancel write fails", {.starts = started},
+       {kLock, kUnlock},
+       0,
+       "AR",
+       false},
+      {"the cancel is declined",
+       {.starts = started},
+       [](WorkflowConsole& c) { c.tick("FA", {}, kNo); },
+       {kLock, kUnlock},
+       0,
+       "FA",
+       true},
+      {"a cancel rule refuses",
+       {.starts = {{"HB", "2005-03-01"}, {"HM", "2005-03-01"}}},
+       [](WorkflowConsole& c) { c.tick("HB"); },
+       {kLock, kUnlock},
+       0,
+       "HB",
+       true},
+      {"the cancel write fails",
+       {.starts = started},
        [](WorkflowConsole& c) {
          c.services.srvCommon->addInDiffDBAnswers.then(false);
          c.tick("FA");
        },
-       {kLock, kUnlock}, 1, "FA", true},
-      {"re-dating an unticked row", {},
-       [](WorkflowConsole& c) { c.doubleClick("AR", "2005-03-01"); }, {kUnlock}, 0, "AR", false},
-      {"re-dating while the lock is refused", {.starts = started},
+       {kLock, kUnlock},
+       1,
+       "FA",
+       true},
+      {"re-dating an unticked row",
+       {},
+       [](WorkflowConsole& c) { c.doubleClick("AR", "2005-03-01"); },
+       {kUnlock},
+       0,
+       "AR",
+       false},
+      {"re-dating while the lock is refused",
+       {.starts = started},
        [](WorkflowConsole& c) {
          c.services.pub->lockAnswers.then(true);
          c.doubleClick("FA", "2005-04-01");
        },
-       {kLock, kUnlock}, 0, "FA", true},
-      {"the re-date is declined", {.starts = started},
-       [](WorkflowConsole& c) { c.doubleClick("FA", "2005-04-01", kNo); }, {kLock, kUnlock}, 0, "FA", true},
-      {"re-dating a grey row asks for nothing", {.starts = started, .ledgerHoldsData = true},
-       [](WorkflowConsole& c) { c.doubleClick("GL", "2005-04-01"); }, {}, 0, "GL", true},
+       {kLock, kUnlock},
+       0,
+       "FA",
+       true},
+      {"the re-date is declined",
+       {.starts = started},
+       [](WorkflowConsole& c) { c.doubleClick("FA", "2005-04-01", kNo); },
+       {kLock, kUnlock},
+       0,
+       "FA",
+       true},
+      {"re-dating a grey row asks for nothing",
+       {.starts = started, .ledgerHoldsData = true},
+       [](WorkflowConsole& c) { c.doubleClick("GL", "2005-04-01"); },
+       {},
+       0,
+       "GL",
+       true},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -299,11 +385,21 @@ TEST(Workflow, TheGroupLedgerStartsOnTheFirstDayOfItsPeriod) {
     QString date;
     QString key;  // empty: accepted, the question is asked
   } const cases[] = {
-      {"start on the calendar month's first day", {}, false, "2005-01-01",
+      {"start on the calendar month's first day",
+       {},
+       false,
+       "2005-01-01",
        "Ledra.AA.SysStart.Start_and_Must_Select_Date(Param1)"},
-      {"start later in the year", {}, false, "2005-06-10", "Ledra.AA.SysStart.Start_and_Must_Select_Date(Param1)"},
+      {"start later in the year",
+       {},
+       false,
+       "2005-06-10",
+       "Ledra.AA.SysStart.Start_and_Must_Select_Date(Param1)"},
       {"start on the period's first day", {}, false, "2004-12-26", {}},
-      {"re-date off the first day", {{"GF", "2005-01-01"}}, true, "2005-03-01",
+      {"re-date off the first day",
+       {{"GF", "2005-01-01"}},
+       true,
+       "2005-03-01",
        "Ledra.AA.SysStart.Modify_and_Must_Select_Date(Param1)"},
   };
   for (const Case& k : cases) {
@@ -392,11 +488,9 @@ TEST(Workflow, ThePickerSitsBesideTheRowOrAboveItNearTheBottom) {
     int top;
   } const cases[] = {
       // The list is at (120, 840), rows 285 apart from 300; the picker is 300 high.
-      {7200, 0, 1140},
-      {7200, 3, 1995},
-      {2440, 0, 1140},  // exactly fits: 1140 + 300 + 1000
-      {2439, 0, 840},   // one short: moved above the row
-      {2000, 2, 1410},  // 1710 - 300
+      {7200, 0, 1140}, {7200, 3, 1995}, {2440, 0, 1140},  // exactly fits: 1140 + 300 + 1000
+      {2439, 0, 840},                                     // one short: moved above the row
+      {2000, 2, 1410},                                    // 1710 - 300
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.windowHeight * 10 + k.row);
