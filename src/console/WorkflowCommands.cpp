@@ -1,9 +1,12 @@
 // The console's command routine: what a toolbar button's key does. The key is
-// compared without regard to case; an unknown key does nothing.
+// compared without regard to case; an unknown key does nothing. Its error
+// trap shows the database's error text; any other fault ends it silently.
+#include <modora/ado/Error.h>
 #include <modora/console/ConsoleView.h>
 #include <modora/console/FrmSysStart.h>
 #include <modora/console/Workflow.h>
 #include <modora/entry/Session.h>
+#include <modora/entry/Shared.h>
 
 namespace modora::console {
 
@@ -28,6 +31,8 @@ void Workflow::DoCommand(const QString& key) {
     } else if (Is(key, "Exit")) {
       if (IConsoleView* view = f_.view()) view->close();
     }
+  } catch (const ado::Error& e) {
+    entry::ShowMsg(e.description());
   } catch (...) {
   }
 }

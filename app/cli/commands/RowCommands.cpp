@@ -5,6 +5,7 @@
 #include <modora/console/ConsoleView.h>
 #include <modora/console/FrmSysStart.h>
 #include <modora/console/MemoryConsoleView.h>
+#include <modora/entry/Session.h>
 
 #include <QTextStream>
 
@@ -19,6 +20,12 @@ int FindRow(const console::MemoryListView& list, const QString& code) {
 
 void Say(const QString& command, const QString& text) {
   QTextStream(stderr) << "modora " << command << ": " << text << '\n';
+}
+
+// What the list shows of a row's start: mark, period and date.
+QString RowState(const console::MemoryListView& list, int row) {
+  return (list.checked(row) ? QStringLiteral("x|") : QStringLiteral(" |")) + list.subItem(row, 2) +
+         QLatin1Char('|') + list.subItem(row, 3);
 }
 
 }  // namespace
@@ -58,8 +65,18 @@ int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view
     Say(name(), QStringLiteral("subsystem %1 is not listed for account set %2").arg(subsystem_, account_));
     return kExitRefused;
   }
+  // The older build writes on a connection of its own, not through the
+  // database service: it cannot preview a write, and what it wrote shows only
+  // in the list it reads back afterwards.
+  const bool older = entry::CurrentSession().build == entry::Build::Older;
+  if (older && dryRun_) {
+    Say(name(), QStringLiteral("--dry-run is not available with --older: that build writes without the database service"));
+    return kExitUsage;
+  }
+  const QString before = RowState(view.list(), row);
   const int committed = env.notes().committed() + env.notes().previewed();
   if (!play(view, row)) return kExitRefused;
+  if (older) return RowState(view.list(), row) != before ? kExitDone : kExitRefused;
   return env.notes().committed() + env.notes().previewed() > committed ? kExitDone : kExitRefused;
 }
 

@@ -4,7 +4,9 @@
 //   modora redate  --account A --subsystem S --date D   double-clicks it
 // The date picker answers --date; questions are answered by --yes or on the
 // terminal. Exit 0 when the write committed (or, with --dry-run, was shown
-// instead), 1 when refused, declined or failed.
+// instead), 1 when refused, declined or failed. The older build (--older)
+// writes without the database service: it has no dry run, and its write is
+// judged by the row the list reads back.
 #pragma once
 
 #include "app/cli/commands/ConsoleCommand.h"
