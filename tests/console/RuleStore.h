@@ -27,12 +27,15 @@ class RuleStore : public ConsoleFixture {
   explicit RuleStore(entry::Build build = entry::Build::Keyed)
       : ConsoleFixture({QStringLiteral("KLDATA_001_2005"), QStringLiteral("KLDATA_001_2006")},
                        build) {
+    // One transaction: a hundred single-row commits would each wait for the disk.
+    store.connection().beginTrans();
     addAccount(QStringLiteral("001"), QStringLiteral("演示"), 2005, 1, QStringLiteral("ENT"));
     addCalendarYear(QStringLiteral("001"), 2005);
     addCalendarYear(QStringLiteral("001"), 2006);
     for (const QString& code : kRuleCodes) addSubsystem(code, Named(code));
     seedAccountDatabase(QStringLiteral("KLDATA_001_2005"));
     seedAccountDatabase(QStringLiteral("KLDATA_001_2006"));
+    store.connection().commitTrans();
   }
 
   // Start rows (iYear 9999): code and start date.
