@@ -46,7 +46,8 @@ class Picker : public ::testing::Test {
   void addAccounts(int count) {
     f_.store.connection().beginTrans();
     for (int i = 1; i <= count; ++i)
-      f_.addAccount(QString::number(i).rightJustified(3, '0'), QStringLiteral("账套%1").arg(i), 2005, 1, "ENT");
+      f_.addAccount(QString::number(i).rightJustified(3, '0'), QStringLiteral("账套%1").arg(i),
+                    2005, 1, "ENT");
     f_.store.connection().commitTrans();
   }
   QStringList row(int r) const {
@@ -68,8 +69,9 @@ TEST_F(Picker, LoadsCaptionsHeaderAndQueriesTheAccountSets) {
   EXPECT_EQ(view_.cancelCaption(), "Ledra.AA.SysStart.Cancel");
   EXPECT_EQ(view_.fontName(), "Tahoma");
   EXPECT_EQ(view_.icon(), 101);
-  EXPECT_EQ(row(0), (QStringList{"Ledra.AA.SysStart.Sequence_Number", "Ledra.AA.SysStart.Account_Code",
-                                 "Ledra.AA.SysStart.Account_Name"}));
+  EXPECT_EQ(row(0),
+            (QStringList{"Ledra.AA.SysStart.Sequence_Number", "Ledra.AA.SysStart.Account_Code",
+                         "Ledra.AA.SysStart.Account_Name"}));
   EXPECT_EQ(f_.services.log.matching("SrvCommon.OpenX"),
             QStringList{"SrvCommon.OpenX(select cAcc_Id,cAcc_Name from klsystem..UA_Account )"});
   EXPECT_EQ(grid().rows(), 3);
@@ -138,7 +140,9 @@ TEST_F(Picker, FourHundredFiftyAccountSetsRepaintAfterEvery200thRow) {
 }
 
 TEST_F(Picker, NullFieldsShowAsEmptyCells) {
-  f_.exec("insert klsystem..UA_Account(cAcc_Id,cAcc_Name,iYear,iMonth,cEntType) values('007',null,2005,1,'ENT')");
+  f_.exec(
+      "insert klsystem..UA_Account(cAcc_Id,cAcc_Name,iYear,iMonth,cEntType) "
+      "values('007',null,2005,1,'ENT')");
   f_.addAccount("008", "", 2005, 1, "ENT");
   form().Form_Load();
   ASSERT_EQ(grid().rows(), 3);
@@ -268,8 +272,8 @@ TEST(PickerFromShow, ConfirmOpensTheConsoleAndShowReturnsAfterIt) {
     EXPECT_FALSE(CurrentSession().gPub);  // released after the picker closed
   }
   EXPECT_EQ(events, (QStringList{"console 002", "closed"}));
-  EXPECT_EQ(fs.log.matching("Windows."),
-            (QStringList{"Windows.ShowPicker(FrmSelAcc_id)", "Windows.ShowConsole(FrmSysStart,002)"}));
+  EXPECT_EQ(fs.log.matching("Windows."), (QStringList{"Windows.ShowPicker(FrmSelAcc_id)",
+                                                      "Windows.ShowConsole(FrmSysStart,002)"}));
   EXPECT_EQ(fs.log.matching("Pub.FrmUnLoad"), QStringList{"Pub.FrmUnLoad()"});
 }
 
@@ -283,9 +287,10 @@ TEST_F(OlderPicker, ReadsThroughTheKitShowsTheYearAndConfirmDerivesTheConnection
   f_.addAccount("003", "存货", 2006, 1, "ENT");
   form().Form_Load();
   EXPECT_EQ(f_.services.log.matching("DbKit."),
-            (QStringList{"DbKit.Open(" + f_.store.connectionText() + ")",
-                         "DbKit.OpenRecordset(select cAcc_Id,cAcc_Name,iYear from klsystem..UA_Account ,0)",
-                         "DbKit.Close()"}));
+            (QStringList{
+                "DbKit.Open(" + f_.store.connectionText() + ")",
+                "DbKit.OpenRecordset(select cAcc_Id,cAcc_Name,iYear from klsystem..UA_Account ,0)",
+                "DbKit.Close()"}));
   EXPECT_TRUE(f_.services.log.matching("SrvCommon.").isEmpty());
   ASSERT_EQ(grid().cols(), 4);
   EXPECT_EQ(row(0), (QStringList{"序号", "账套编码", "账套名称", "创建年"}));
