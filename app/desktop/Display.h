@@ -1,0 +1,15 @@
+// Whether this process can show a window. Qt ends the program when it cannot
+// reach the display it is told to use, so the host asks first.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace modora::app {
+
+// Why no window can be shown here — no display named, a display that cannot
+// be reached, or a platform that shows nothing (offscreen) — or nothing when
+// one can.
+std::optional<QString> NoDisplayReason();
+
+}  // namespace modora::app
