@@ -66,7 +66,7 @@ class ListAdapter final : public console::IListView {
     QStringList captions;
     for (const Column& c : columns_) captions << c.caption;
     tree_->setHeaderLabels(captions);
-    tree_->setColumnWidth(columnCount() - 1, TwipsToPixels(width, tree_));
+    ShowWidth(columnCount() - 1);
   }
 
   int columnWidth(int column) const override {
@@ -76,7 +76,7 @@ class ListAdapter final : public console::IListView {
   void setColumnWidth(int column, int width) override {
     if (column < 0 || column >= columnCount()) return;
     columns_[static_cast<size_t>(column)].width = width;
-    tree_->setColumnWidth(column, TwipsToPixels(width, tree_));
+    ShowWidth(column);
   }
 
   void clear() override {
@@ -196,6 +196,14 @@ class ListAdapter final : public console::IListView {
     QString caption;
     int width;  // twips, as the console set it
   };
+
+  // The width the console set, but never so narrow that the caption is cut
+  // (captions differ in length between languages).
+  void ShowWidth(int column) {
+    const int set = TwipsToPixels(columns_[static_cast<size_t>(column)].width, tree_);
+    const int caption = tree_->header()->sectionSizeHint(column);
+    tree_->setColumnWidth(column, std::max(set, caption));
+  }
 
   // The row's top-left corner in the list's own coordinates (below its header).
   QPoint rowOrigin(int row) const {

@@ -65,6 +65,7 @@ class GridAdapter final : public picker::IGridView {
       if (table_->horizontalHeaderItem(col) == nullptr)
         table_->setHorizontalHeaderItem(col, new QTableWidgetItem);  // owned by the table
       table_->horizontalHeaderItem(col)->setText(text);
+      FitColumn(col);
       return;
     }
     QTableWidgetItem* item = table_->item(row - 1, col);
@@ -155,14 +156,24 @@ class GridAdapter final : public picker::IGridView {
     if (const QTableWidgetItem* item = table_->item(row_ - 1, col_)) table_->scrollToItem(item);
   }
 
+  // The name column takes the room left; the others are as wide as usual, or
+  // as their caption when that is wider.
   void SizeColumns() {
     QHeaderView* header = table_->horizontalHeader();
     header->setStretchLastSection(false);
     for (int c = 0; c < cols(); ++c) {
-      header->setSectionResizeMode(c, c == 2 ? QHeaderView::Stretch : QHeaderView::Interactive);
-      if (c != 2) table_->setColumnWidth(c, c == 0 ? 56 : 110);
+      header->setSectionResizeMode(
+          c, c == kNameColumn ? QHeaderView::Stretch : QHeaderView::Interactive);
+      FitColumn(c);
     }
   }
+  void FitColumn(int col) {
+    if (col == kNameColumn) return;
+    const int usual = col == 0 ? 56 : 110;
+    table_->setColumnWidth(col, std::max(usual, table_->horizontalHeader()->sectionSizeHint(col)));
+  }
+
+  static constexpr int kNameColumn = 2;
 
   QTableWidget* table_;
   int fixedRows_ = 1;

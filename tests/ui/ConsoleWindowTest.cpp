@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <map>
 
 #include "UiTest.h"
 #include "support/ConsoleFixture.h"
@@ -172,6 +173,14 @@ TEST_F(ConsoleView, GeometryIsInTwips) {
   EXPECT_EQ(window_.view().windowValue().value<QObject*>(), &window_);
 }
 
+TEST_F(ConsoleView, A_ColumnIsNeverSoNarrowThatItsCaptionIsCut) {
+  console::IListView& lvw = list();
+  lvw.addColumn("Key0", "Subsystem code of a rather long caption", 720);
+  EXPECT_EQ(lvw.columnWidth(0), 720);  // what the console set
+  EXPECT_GE(tree()->columnWidth(0), tree()->header()->sectionSizeHint(0));
+  EXPECT_GT(tree()->columnWidth(0), TwipsToPixels(720, tree()));
+}
+
 TEST_F(ConsoleView, RowColoursAreTheConsolesBgrColours) {
   list().setForeColor(0, 0, console::kColorGrey);
   list().setForeColor(0, 3, 0x0000FF);  // BGR: red
@@ -207,6 +216,13 @@ class ConsoleWindowLoaded : public ::testing::Test {
     f_.start("001", "FA", "2005-01-01", "2005-01-01");
     f_.exec("insert KLDATA_001_2005..GL_accvouch(iperiod) values(1)");  // GL holds data
     f_.exec("insert klsystem..UA_User(cUser_Id,cUser_Name) values('admin','系统管理员')");
+    // Column captions as short as the suite's own.
+    std::map<QString, QString>& texts = f_.services.pub->texts;
+    texts["Ledra.AA.SysStart.SystemCode"] = "系统编码";
+    texts["Ledra.AA.SysStart.SystemName"] = "系统名称";
+    texts["Ledra.AA.SysStart.Start_Account_Date"] = "启用会计期间";
+    texts["Ledra.AA.SysStart.Start_Native_Date"] = "启用自然日期";
+    texts["Ledra.AA.SysStart.Starter"] = "启用人";
     form().attachView(&window_.view());
     form().Form_Load();
     window_.show();
@@ -251,9 +267,7 @@ TEST_F(ConsoleWindowLoaded, ShowsWhatTheConsoleSet) {
   QStringList captions;
   for (int c = 0; c < 5; ++c) captions << tree()->headerItem()->text(c);
   EXPECT_EQ(captions,
-            (QStringList{"Ledra.AA.SysStart.SystemCode", "Ledra.AA.SysStart.SystemName",
-                         "Ledra.AA.SysStart.Start_Account_Date",
-                         "Ledra.AA.SysStart.Start_Native_Date", "Ledra.AA.SysStart.Starter"}));
+            (QStringList{"系统编码", "系统名称", "启用会计期间", "启用自然日期", "启用人"}));
   for (int c = 0; c < 4; ++c) EXPECT_EQ(tree()->columnWidth(c), TwipsToPixels(1440, tree())) << c;
   EXPECT_EQ(tree()->columnWidth(4), TwipsToPixels(1290, tree()));
   EXPECT_FALSE(tree()->isHeaderHidden());
