@@ -5,9 +5,17 @@
 #include <QLibraryInfo>
 #include <QRegularExpression>
 
+#include <QGuiApplication>
+
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstddef>
 #include <cstring>
@@ -58,9 +66,58 @@ bool WaylandPluginInstalled() {
   return !QDir(platforms).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
 }
 
+// Whether Qt can open its platform here. A display whose socket answers may
+// still refuse (another user's server, a wrong cookie), and Qt then ends the
+// program; so a child process tries first and only its end is looked at.
+bool QtOpensThePlatform() {
+  // A process that already runs Qt's application has its platform open.
+  if (QCoreApplication::instance() != nullptr) return true;
+  const pid_t child = fork();
+  if (child < 0) return true;  // cannot tell: let Qt try
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    int argc = 1;
+    char name[] = "modora";
+    char* argv[] = {name, nullptr};
+    const QGuiApplication probe(argc, argv);
+    _exit(0);
+  }
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(15);
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    if (steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      return false;
+    }
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::optional<QString> CheapReason();
+
 }  // namespace
 
 std::optional<QString> NoDisplayReason() {
+  if (std::optional<QString> reason = CheapReason()) return reason;
+  if (!QtOpensThePlatform()) {
+    const QString x = qEnvironmentVariable("DISPLAY");
+    return x.isEmpty() ? QStringLiteral("the display cannot be opened")
+                       : QStringLiteral("the X display %1 refuses the connection").arg(x);
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// What can be told without connecting.
+std::optional<QString> CheapReason() {
   const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM").trimmed();
   const QString x = qEnvironmentVariable("DISPLAY");
   const QString wayland = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -86,5 +143,7 @@ std::optional<QString> NoDisplayReason() {
   if (!x.isEmpty()) return QStringLiteral("the X display %1 cannot be reached").arg(x);
   return QStringLiteral("the Wayland display %1 cannot be used").arg(wayland);
 }
+
+}  // namespace
 
 }  // namespace modora::app

@@ -60,8 +60,7 @@ TEST(NoDisplayReason, TellsWhyNoWindowCanOpen) {
       {"xcb", nullptr, nullptr, "DISPLAY is not set"},
       {nullptr, nullptr, "wayland-4711", "cannot be used"},
       {"wayland", nullptr, "wayland-4711", "no Wayland display"},
-      {nullptr, "remotehost:10.0", nullptr, nullptr},  // forwarded: trusted
-      {"vnc", nullptr, nullptr, nullptr},              // the user's choice
+      {"eglfs", nullptr, nullptr, nullptr},  // the user's choice
   };
   for (const auto& c : cases) {
     const DisplayEnvironment env(c.qpa, c.x, c.wayland);
@@ -84,10 +83,11 @@ struct Outcome {
 };
 
 // Runs modora with no display at all (or with `qpa`).
-Outcome Modora(const QStringList& args, const QString& qpa = {}) {
+Outcome Modora(const QStringList& args, const QString& qpa = {}, const QString& display = {}) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
   if (!qpa.isEmpty()) env.insert("QT_QPA_PLATFORM", qpa);
+  if (!display.isEmpty()) env.insert("DISPLAY", display);
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(MODORA_BINARY), args);
@@ -144,6 +144,14 @@ TEST_F(WithoutDisplay, AnOffscreenPlatformCountsAsNoDisplay) {
   EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_TRUE(r.err.contains("shows no window")) << r.err.toStdString();
   EXPECT_TRUE(r.out.contains("GF")) << r.out.toStdString();
+}
+
+TEST_F(WithoutDisplay, A_DisplayThatRefusesTheConnectionDoesNotEndTheProgram) {
+  // Nothing listens there: Qt itself would end the program with an abort.
+  const Outcome r = Modora({"console", "--data", data(), "--account", "001"}, {}, "127.0.0.1:4711");
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(r.err.contains("refuses the connection")) << r.err.toStdString();
+  EXPECT_TRUE(r.out.contains("FA")) << r.out.toStdString();
 }
 
 TEST_F(WithoutDisplay, AnUnknownAccountSetIsSaidOnce) {
