@@ -368,5 +368,41 @@
         <extracomment>{0} database error text.</extracomment>
         <translation>The receivables start date could not be recorded in the audit trail: {0}</translation>
     </message>
+    <message id="Modora.Host.Menu_Reset">
+        <extracomment>Console menu: the menu that holds the clear command.</extracomment>
+        <translation>Reset</translation>
+    </message>
+    <message id="Modora.Host.Menu_Clear">
+        <extracomment>Console menu item: empties the start columns of the selected row (nothing is written).</extracomment>
+        <translation>Clear</translation>
+    </message>
+    <message id="Modora.Host.Button_Yes">
+        <extracomment>Message box button.</extracomment>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message id="Modora.Host.Button_No">
+        <extracomment>Message box button.</extracomment>
+        <translation>&amp;No</translation>
+    </message>
+    <message id="Modora.Host.Button_OK">
+        <extracomment>Message box button.</extracomment>
+        <translation>OK</translation>
+    </message>
+    <message id="Modora.Host.Button_Retry">
+        <extracomment>Message box button.</extracomment>
+        <translation>&amp;Retry</translation>
+    </message>
+    <message id="Modora.Host.Button_Cancel">
+        <extracomment>Message box button.</extracomment>
+        <translation>Cancel</translation>
+    </message>
+    <message id="Modora.Host.Guide_Title">
+        <extracomment>Title of the help window that shows the user guide.</extracomment>
+        <translation>Modora User Guide</translation>
+    </message>
+    <message id="Modora.Host.Help_Missing">
+        <extracomment>Help window text when the program carries no user guide.</extracomment>
+        <translation>This program carries no user guide.</translation>
+    </message>
 </context>
 </TS>

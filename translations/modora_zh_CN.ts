@@ -368,5 +368,41 @@
         <extracomment>{0} database error text.</extracomment>
         <translation>无法把应收启用日期记入审计记录：{0}</translation>
     </message>
+    <message id="Modora.Host.Menu_Reset">
+        <extracomment>Console menu: the menu that holds the clear command.</extracomment>
+        <translation>复位</translation>
+    </message>
+    <message id="Modora.Host.Menu_Clear">
+        <extracomment>Console menu item: empties the start columns of the selected row (nothing is written).</extracomment>
+        <translation>清除</translation>
+    </message>
+    <message id="Modora.Host.Button_Yes">
+        <extracomment>Message box button.</extracomment>
+        <translation>是(&amp;Y)</translation>
+    </message>
+    <message id="Modora.Host.Button_No">
+        <extracomment>Message box button.</extracomment>
+        <translation>否(&amp;N)</translation>
+    </message>
+    <message id="Modora.Host.Button_OK">
+        <extracomment>Message box button.</extracomment>
+        <translation>确定</translation>
+    </message>
+    <message id="Modora.Host.Button_Retry">
+        <extracomment>Message box button.</extracomment>
+        <translation>重试(&amp;R)</translation>
+    </message>
+    <message id="Modora.Host.Button_Cancel">
+        <extracomment>Message box button.</extracomment>
+        <translation>取消</translation>
+    </message>
+    <message id="Modora.Host.Guide_Title">
+        <extracomment>Title of the help window that shows the user guide.</extracomment>
+        <translation>Modora 用户指南</translation>
+    </message>
+    <message id="Modora.Host.Help_Missing">
+        <extracomment>Help window text when the program carries no user guide.</extracomment>
+        <translation>本程序没有附带用户指南。</translation>
+    </message>
 </context>
 </TS>

@@ -48,6 +48,16 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"DryRun_Statements", 1},
       {"DryRun_ArStart", 1},
       {"Audit_Failed", 1},
+      // The desktop's menu, box buttons and help window.
+      {"Menu_Reset", 0},
+      {"Menu_Clear", 0},
+      {"Button_Yes", 0},
+      {"Button_No", 0},
+      {"Button_OK", 0},
+      {"Button_Retry", 0},
+      {"Button_Cancel", 0},
+      {"Guide_Title", 0},
+      {"Help_Missing", 0},
   };
   for (const auto language :
        {MessageCatalogue::Language::Chinese, MessageCatalogue::Language::English}) {

@@ -1,0 +1,46 @@
+#include "app/desktop/DesktopWindowHost.h"
+
+#include "app/desktop/HelpService.h"
+
+#include <modora/console/FrmSysStart.h>
+#include <modora/picker/FrmSelAcc_id.h>
+
+#include "ui/ConsoleWindow.h"
+#include "ui/PickerDialog.h"
+
+namespace modora::app {
+namespace {
+
+// Runs a window between its load and its unload; the logic never keeps the
+// widgets past the window's end, whatever happens while it is up.
+template <class Form, class View>
+void Run(Form& form, View& view, const ui::ModalRunner& runner, QDialog& window) {
+  struct Detach {
+    Form& form;
+    ~Detach() { form.attachView(nullptr); }
+  } const detach{form};
+  form.attachView(&view);
+  form.Form_Load();
+  runner(window);
+  form.Form_Unload();
+}
+
+}  // namespace
+
+void DesktopWindowHost::ShowConsole(console::FrmSysStart& form) {
+  consoleShown_ = true;
+  ui::ConsoleWindow window(form);
+  window.setHelpHandler([this, &window] { help_.open(&window); });
+  Run(form, window.view(), runner_, window);
+}
+
+void DesktopWindowHost::ShowPicker(picker::FrmSelAcc_id& form) {
+  pickerShown_ = true;
+  ui::PickerDialog dialog(form);
+  dialog.setHelpHandler([this, &dialog] { help_.open(&dialog); });
+  Run(form, dialog.view(), runner_, dialog);
+}
+
+void DesktopWindowHost::ShowExport(convert::frmExport&) {}
+
+}  // namespace modora::app
