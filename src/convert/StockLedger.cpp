@@ -113,44 +113,57 @@ bool frmExport::WriteSTTotalAccountEveryMonth(QString& cAccID, qint16& ciYear, q
 // One movement row: its sums go to the first ledger row of its month,
 // warehouse, item and free attributes, or to a new row opening at 0.
 void frmExport::addMovement(const ado::Recordset& movements, int month, ado::Recordset& ledger) {
-  const auto in = [&](const char* name) { return movements.field(QLatin1String(name)); };
   ledger = underMainTrap([&] {
+    const auto field = [&](const char* name) { return movements.field(QLatin1String(name)); };
     return connection().OpenRecordset(
-        sql::LedgerRows(month, entry::Null2Str(in("WC")), entry::Null2Str(in("IC")), in("FR1"),
-                        in("FR2")),
+        sql::LedgerRows(month, entry::Null2Str(field("WC")), entry::Null2Str(field("IC")),
+                        field("FR1"), field("FR2")),
         host::IDbKit::kChangeable);
   });
-  const auto set = [&](const char* name, const auto& value) {
-    underMainTrap([&] { ledger.setField(QLatin1String(name), value()); });
-  };
-  const auto plus = [&](const char* movement, const char* column) {
-    return [&ledger, &in, movement, column] {
-      return Add(in(movement), ledger.field(QLatin1String(column)));
-    };
-  };
-  const auto constant = [](Value v) { return [v] { return v; }; };
-  if (ledger.recordCount() > 0) {
-    set("iBeginQuantity",
-        [&] { return Value::real(Val(ledger.field(QStringLiteral("iBeginQuantity")))); });
-    set("iIncomeQuantity", plus("In_q", "iIncomeQuantity"));
-    set("iIncomeNUm", plus("In_Num", "iIncomeNUm"));
-    set("iSentOutQuantity", plus("out_Q", "iSentOutQuantity"));
-    set("iSentOutNum", plus("out_Num", "iSentOutNum"));
-  } else {
-    underMainTrap([&] { ledger.addNew(); });
-    set("iMonth", constant(Value::integer(month)));
-    set("cwhcode", constant(in("WC")));
-    set("cInvCode", constant(in("IC")));
-    set("cFree1", constant(in("FR1")));
-    set("cFree2", constant(in("FR2")));
-    set("iBeginQuantity", constant(Value::integer(0)));
-    set("iBeginNum", constant(Value::integer(0)));
-    set("iIncomeQuantity", constant(in("In_q")));
-    set("iIncomeNUm", constant(in("In_Num")));
-    set("iSentOutQuantity", constant(in("out_Q")));
-    set("iSentOutNum", constant(in("out_Num")));
-  }
+  if (ledger.recordCount() > 0)
+    addToLedgerRow(movements, ledger);
+  else
+    newLedgerRow(movements, month, ledger);
   underMainTrap([&] { ledger.update(); });
+}
+
+void frmExport::addToLedgerRow(const ado::Recordset& movement, ado::Recordset& ledger) {
+  const auto add = [&](const char* column, const char* figure) {
+    underMainTrap([&] {
+      const QString c = QLatin1String(column);
+      ledger.setField(c, Add(movement.field(QLatin1String(figure)), ledger.field(c)));
+    });
+  };
+  underMainTrap([&] {
+    const QString c = QStringLiteral("iBeginQuantity");
+    ledger.setField(c, Value::real(Val(ledger.field(c))));
+  });
+  add("iIncomeQuantity", "In_q");
+  add("iIncomeNUm", "In_Num");
+  add("iSentOutQuantity", "out_Q");
+  add("iSentOutNum", "out_Num");
+}
+
+void frmExport::newLedgerRow(const ado::Recordset& movement, int month, ado::Recordset& ledger) {
+  const auto put = [&](const char* column, const Value& v) {
+    underMainTrap([&] { ledger.setField(QLatin1String(column), v); });
+  };
+  const auto copy = [&](const char* column, const char* field) {
+    underMainTrap(
+        [&] { ledger.setField(QLatin1String(column), movement.field(QLatin1String(field))); });
+  };
+  underMainTrap([&] { ledger.addNew(); });
+  put("iMonth", Value::integer(month));
+  copy("cwhcode", "WC");
+  copy("cInvCode", "IC");
+  copy("cFree1", "FR1");
+  copy("cFree2", "FR2");
+  put("iBeginQuantity", Value::integer(0));
+  put("iBeginNum", Value::integer(0));
+  copy("iIncomeQuantity", "In_q");
+  copy("iIncomeNUm", "In_Num");
+  copy("iSentOutQuantity", "out_Q");
+  copy("iSentOutNum", "out_Num");
 }
 
 }  // namespace modora::convert

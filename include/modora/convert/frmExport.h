@@ -102,8 +102,9 @@ class frmExport : public host::Form {
   QString GetAPeriodMonthFirstDay(const QString& mAccID, qint16& miYear, qint16 iMonth);
   QString GetAPeriodMonthLastDay(const QString& mAccID, qint16& miYear, qint16 iMonth);
   // Rebuilds CurrentStock from the opening of the inventory start month and
-  // every receipt and issue. 0 when done; -1 after showing the error. A failure
-  // of its first statement is thrown to the caller.
+  // every receipt and issue, through a work table in tempdb (on SQL Server a
+  // table of the connection's own). 0 when done; -1 after showing the error.
+  // A failure of its first statement is thrown to the caller.
   qint16 checkCurrentStock();
 
   // ---- State
@@ -116,6 +117,8 @@ class frmExport : public host::Form {
  private:
   struct MonthFailed {};  // a month step or the current-stock rebuild failed (already told)
 
+  // Runs a step of the conversion; the description of the error it ended
+  // with (empty after a failed month), or nothing when it went through.
   template <class F>
   std::optional<QString> Attempt(F&& f);
   // Preparation phase (steps that fail are skipped); false when it stopped.
@@ -146,7 +149,12 @@ class frmExport : public host::Form {
   template <class F>
   auto underMainTrap(F&& f) -> decltype(f());
   void addMovement(const ado::Recordset& movements, int month, ado::Recordset& ledger);
-  // The rebuild's work table on this connection.
+  // The movement's sums added to the ledger row found for it.
+  void addToLedgerRow(const ado::Recordset& movement, ado::Recordset& ledger);
+  // A new ledger row for a movement without one: opening 0, the movement's sums.
+  void newLedgerRow(const ado::Recordset& movement, int month, ado::Recordset& ledger);
+  // Whether gAccConnStr names the embedded store, whose tempdb is private to
+  // a connection (on SQL Server the rebuild needs a work table of its own).
   bool embeddedStore() const;
 
   IExportView* view_ = nullptr;
