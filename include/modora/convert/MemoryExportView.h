@@ -47,7 +47,7 @@ class MemoryExportView : public IExportView {
   QString processText_;
   int progressMax_ = 100;
   double progressValue_ = 0;
-  bool progressVisible_ = true;
+  bool progressVisible_ = false;  // as designed: hidden until a run shows it
   std::vector<double> progressValues_;
   int chosen_ = -1;
   bool closed_ = false;
