@@ -70,10 +70,15 @@ void HostDbKit::Execute(const QString& sql) {
 }
 
 ado::Recordset HostDbKit::OpenRecordset(const QString& sql, int option) {
-  return guarded([&] {
+  ado::Recordset rs = guarded([&] {
     return conn_.openRecordset(
         sql, option == kChangeable ? ado::LockType::Optimistic : ado::LockType::ReadOnly);
   });
+  // The rows it saves report the kit's numbers too.
+  if (option == kChangeable)
+    rs.setErrorTranslator(
+        [embedded = conn_.isEmbedded()](const ado::Error& e) { return Translate(e, embedded); });
+  return rs;
 }
 
 void HostDbKit::Close() { conn_.close(); }

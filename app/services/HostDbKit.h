@@ -8,8 +8,7 @@
 // Every failure throws ado::Error with the driver's description. Two kinds
 // carry the numbers the conversion's error traps test: a table or store locked
 // by another user is kErrLocked (3262), a row that would duplicate a key is
-// kErrDuplicateKey (3022). Row sets are the connection's own, so the rows a
-// changeable row set saves report the driver's numbers.
+// kErrDuplicateKey (3022), also when a changeable row set saves a row.
 //
 // Trace line per statement: {"call":"sql","via":"VeVuZar","sql":...}.
 #pragma once

@@ -62,6 +62,8 @@ class HostEnvironment {
   const entry::MessageCatalogue& catalogue() const { return catalogue_; }
   // What the services noted about the changes they made.
   const ChangeNotes& notes() const { return notes_; }
+  // For a change made outside the services (the conversion tool's own commit).
+  ChangeNotes& notes() { return notes_; }
   // The workstation name the lock and the audit trail record.
   const QString& workstation() const { return workstation_; }
 

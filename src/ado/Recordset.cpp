@@ -99,7 +99,12 @@ void Recordset::update() {
   if (!writer_) throw Error(Error::kInvalidState, QStringLiteral("The row set cannot be changed: it was opened read-only."));
   requireCurrent();
   const size_t p = static_cast<size_t>(pos_);
-  writer_->save(pos_, names_, added_[p] ? nullptr : &original_[p], rows_[p]);
+  try {
+    writer_->save(pos_, names_, added_[p] ? nullptr : &original_[p], rows_[p]);
+  } catch (const Error& e) {
+    if (translate_) throw translate_(e);
+    throw;
+  }
   original_[p] = rows_[p];
   added_[p] = false;
 }

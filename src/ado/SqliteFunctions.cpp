@@ -22,10 +22,23 @@ bool LooksCanonical(const char* s, int n) {
   return true;
 }
 
-// Orders date texts as dates; texts that are no date sort after all dates, by bytes.
+// SQL Server reads the empty text as this datetime.
+constexpr char kEmptyDateTime[] = "1900-01-01 00:00:00.000";
+
+// Orders date texts as dates; texts that are no date sort after all dates, by
+// bytes. The empty text is SQL Server's 1900-01-01, so "dDate>=''" holds for
+// every date.
 int CompareDateTexts(void*, int na, const void* va, int nb, const void* vb) {
   const char* a = static_cast<const char*>(va);
   const char* b = static_cast<const char*>(vb);
+  if (na == 0) {
+    a = kEmptyDateTime;
+    na = 23;
+  }
+  if (nb == 0) {
+    b = kEmptyDateTime;
+    nb = 23;
+  }
   char ca[23], cb[23];
   bool okA = LooksCanonical(a, na), okB = LooksCanonical(b, nb);
   if (!okA) {

@@ -31,10 +31,12 @@ QString WriteUpdateLog(const QString& message) {
   try {
     entry::Session& s = entry::CurrentSession();
     if (s.factory == nullptr || s.platform == nullptr) return {};
-    const std::shared_ptr<host::IFileSystem> fs = s.factory->create<host::IFileSystem>(host::progid::kFileSystem);
+    const std::shared_ptr<host::IFileSystem> fs =
+        s.factory->create<host::IFileSystem>(host::progid::kFileSystem);
     if (!fs) return {};
-    const QString line = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
-                         QStringLiteral(":") + message + QStringLiteral("\r\n");
+    const QString line =
+        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat) +
+        QStringLiteral(":") + message + QStringLiteral("\r\n");
     for (const QString& folder : {s.platform->ComponentFolder(), s.platform->StateFolder()}) {
       if (folder.isEmpty()) continue;
       const QString path = QDir(folder).filePath(QStringLiteral("UpdateIA.log"));

@@ -1,6 +1,7 @@
 #include "app/cli/commands/ConsoleCommand.h"
 
 #include "app/services/HostEnvironment.h"
+#include "app/terminal/TerminalExport.h"
 #include "app/terminal/TerminalWindowHost.h"
 
 #include <modora/console/FrmSysStart.h>
@@ -57,9 +58,12 @@ int ConsoleCommand::run(const QCommandLineParser& p, const CommonOptions& common
   HostEnvironment env(common);
   prepare(env);
   int status = kExitRefused;
-  TerminalWindowHost windows([&](console::FrmSysStart& form, console::MemoryConsoleView& view) {
-    status = act(form, view, env);
-  });
+  TerminalExport exportTool(env, common.yes);
+  TerminalWindowHost windows(
+      [&](console::FrmSysStart& form, console::MemoryConsoleView& view) {
+        status = act(form, view, env);
+      },
+      {}, [&](convert::frmExport& form) { exportTool.run(form); });
   entry::ISysStart sysStart(env.factory(), env.platform(), windows,
                             common.older ? entry::Build::Older : entry::Build::Keyed,
                             host::AppObject{env.platform().ComponentFolder(), QStringLiteral("Modora")});

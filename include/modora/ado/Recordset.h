@@ -7,10 +7,12 @@
 // statement's single table on the connection that opened it.
 #pragma once
 
+#include <modora/ado/Error.h>
 #include <modora/ado/Value.h>
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,10 @@ class Recordset {
 
   // Internal: attached by the connection for changeable row sets.
   void setWriter(std::shared_ptr<RowWriter> writer);
+  // For a layer above the connection that reports errors by numbers of its
+  // own: an error of update() is passed through `translate` before it is thrown.
+  using ErrorTranslator = std::function<Error(const Error&)>;
+  void setErrorTranslator(ErrorTranslator translate) { translate_ = std::move(translate); }
 
  private:
   int indexOrThrow(const QString& name) const;
@@ -68,6 +74,7 @@ class Recordset {
   std::shared_ptr<RowWriter> writer_;
   std::vector<std::vector<Value>> original_;  // as read, for changeable row sets
   std::vector<bool> added_;
+  ErrorTranslator translate_;
 };
 
 }  // namespace modora::ado
