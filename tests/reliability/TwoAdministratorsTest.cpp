@@ -1,0 +1,162 @@
+// Two administrators on one store: two loops run the modora program at the
+// same time, each a seeded mix of starts, re-dates and cancels of AR, AP, FA
+// and WA in account set 001; one run of the first loop is killed (SIGKILL) in
+// the middle of its work. Then:
+// - every run ended with status 0, or 1 with a message (the lock's refusal or
+//   a rule's), never a crash;
+// - no lock is left behind: the survivor carried on at once, and at the end
+//   the lock table is empty;
+// - every committed change left exactly one audit row, and replaying the
+//   audit trail's changes one after another on a fresh copy of the store gives
+//   exactly the final tables.
+// `./x test` runs 2 x 25 operations, `./x stress` 2 x 500.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <iostream>
+#include <random>
+#include <thread>
+
+#include "StoreTables.h"
+#include "support/QtPrinters.h"
+#include "support/TempDir.h"
+
+namespace modora {
+namespace {
+
+using test::ProcessResult;
+
+struct Op {
+  QString action;  // start, redate, cancel
+  QString code;
+  QString date;    // for start and redate
+  QString user;
+  bool killed = false;
+  ProcessResult result;
+};
+
+QStringList Args(const Op& op, const QString& dir) {
+  QStringList a{op.action, "--account", "001", "--subsystem", op.code, "--data", dir, "--lang", "en",
+                "--user",  op.user,    "--admin", "--yes"};
+  if (op.action != "cancel") a << "--date" << op.date;
+  return a;
+}
+
+std::vector<Op> Plan(unsigned seed, int count, const QString& user) {
+  static const char* const kActions[] = {"start", "redate", "cancel"};
+  static const char* const kCodes[] = {"AR", "AP", "FA", "WA"};
+  static const char* const kDates[] = {"2005-03-01", "2005-04-01", "2005-05-01", "2005-06-01"};
+  std::mt19937 rng(seed);
+  std::vector<Op> ops;
+  for (int i = 0; i < count; ++i) {
+    Op op;
+    op.action = kActions[rng() % 3];
+    op.code = kCodes[rng() % 4];
+    op.date = kDates[rng() % 4];
+    op.user = user;
+    ops.push_back(op);
+  }
+  return ops;
+}
+
+struct AuditRow {
+  QString user, code, action, period;
+};
+
+std::vector<AuditRow> Changes(const QString& dir) {
+  std::vector<AuditRow> rows;
+  for (const QString& line : test::StoreRows(
+           dir, "klsystem",
+           "select cUser_Id,cSub_Id,cAction,cPeriod from Modora_AuditTrail where cAcc_Id='001' and "
+           "cAction in ('start','re-date','cancel') order by iId")) {
+    const QStringList f = line.split('|');
+    rows.push_back({f[0], f[1], f[2], f[3]});
+  }
+  return rows;
+}
+
+test::TableSums DataSums(const QString& dir) {
+  test::SumOptions o = test::HostBookkeeping();
+  o.skipTables << "modora_audittrail";
+  return test::StoreTableSums(dir, o);
+}
+
+TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFinalState) {
+  const int perLoop = test::StressRun() ? 500 : 25;
+  test::TempDir store;
+  test::CopyStore(test::DemoTemplate(), store.path());
+  const auto before = Changes(store.path());
+
+  std::vector<Op> a = Plan(20051, perLoop, "admin");
+  std::vector<Op> b = Plan(20052, perLoop, "demo");
+  const size_t killAt = a.size() / 2;
+  // Half-way through the first loop a start is killed in the middle of its
+  // work: after it took the lock, before it gave it back.
+  a[killAt] = Op{"start", "WA", "2005-04-01", "admin", true, {}};
+
+  const auto loop = [&store](std::vector<Op>& ops) {
+    for (Op& op : ops)
+      op.result = op.killed ? test::RunModoraKilledAt(Args(op, store.path()), 40)
+                            : test::RunModoraEnv(Args(op, store.path()), {});
+  };
+  std::thread first(loop, std::ref(a));
+  std::thread second(loop, std::ref(b));
+  first.join();
+  second.join();
+
+  int committed = 0, lockRefused = 0, ruleRefused = 0;
+  bool killedForReal = false;
+  for (const std::vector<Op>* ops : {&a, &b}) {
+    for (const Op& op : *ops) {
+      const ProcessResult& r = op.result;
+      SCOPED_TRACE((op.user + " " + op.action + " " + op.code + " " + op.date).toStdString());
+      if (op.killed) {
+        killedForReal = r.signal == SIGKILL;
+        continue;
+      }
+      EXPECT_FALSE(test::ReportsFault(r)) << r.err.toStdString();
+      if (r.exitCode == 0) {
+        ++committed;
+      } else {
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_FALSE(r.err.trimmed().isEmpty()) << "refused without a word";
+        if (r.err.contains("has been changing the subsystem starts since") ||
+            r.err.contains("The subsystem starts cannot be locked"))
+          ++lockRefused;
+        else
+          ++ruleRefused;
+      }
+    }
+  }
+  EXPECT_TRUE(killedForReal) << "the run meant to be killed ended by itself";
+  EXPECT_TRUE(test::StoreRows(store.path(), "klsystem", "select * from Modora_Lock").isEmpty())
+      << "a lock was left behind";
+
+  // One audit row per committed change; the killed run's change is there whole or not at all.
+  const auto changes = Changes(store.path());
+  const int logged = static_cast<int>(changes.size() - before.size());
+  EXPECT_TRUE(logged == committed || logged == committed + 1) << logged << " audit rows, " << committed << " commits";
+
+  // Replaying what the audit trail says was committed gives the same tables.
+  test::TempDir replay;
+  test::CopyStore(test::DemoTemplate(), replay.path());
+  for (size_t i = before.size(); i < changes.size(); ++i) {
+    const AuditRow& c = changes[i];
+    Op op{c.action == "re-date" ? "redate" : c.action, c.code, c.period + "-01", c.user, false, {}};
+    const ProcessResult r = test::RunModoraEnv(Args(op, replay.path()), {});
+    ASSERT_EQ(r.exitCode, 0) << "replaying change " << i << ": " << r.err.toStdString();
+  }
+  const auto expected = DataSums(replay.path());
+  const auto actual = DataSums(store.path());
+  EXPECT_TRUE(actual == expected) << "differ: " << test::DifferingTables(expected, actual).join(", ").toStdString();
+
+  std::cout << "[ figures  ] two administrators: " << 2 * perLoop << " runs, " << committed << " committed, "
+            << lockRefused << " refused by the lock, " << ruleRefused << " refused by a rule, 1 killed ("
+            << (logged == committed + 1 ? "its change committed" : "its change not committed") << ")\n";
+  EXPECT_GT(committed, perLoop / 5);
+}
+
+}  // namespace
+}  // namespace modora
