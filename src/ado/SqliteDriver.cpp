@@ -134,6 +134,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int conne
     throw Error(Error::kConnectionFailure,
                 QStringLiteral("The data folder '%1' does not exist.").arg(dir));
   dir_ = folder.absoluteFilePath();
+  connectTimeout_ = connectTimeout;
   mainName_ = catalog;
   mainFile_ = fileFor(catalog);
   if (mainFile_.isEmpty())
@@ -190,6 +191,7 @@ void SqliteDriver::requireHandle() const {
 
 void SqliteDriver::setCommandTimeout(int seconds) {
   requireHandle();
+  if (seconds <= 0) seconds = connectTimeout_;
   sqlite3_busy_timeout(db_, seconds <= 0 ? INT_MAX : (seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000));
 }
 
