@@ -76,6 +76,8 @@ int OperationsOf(const QStringList& args) {
   return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toInt() : 0;
 }
 
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
 class CrashKill : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(CrashKill, EveryKillPointLeavesAllOrNothingAndTheStoreTakesTheNextChange) {

@@ -39,6 +39,7 @@ struct Hostile {
   QString says;      // a pattern the error output matches
   Setup setup = {};
   bool sumsFirst = false;  // the setup holds a lock: sum the tables before it
+  bool waitsLong = false;  // the run waits out a 30-second lock wait: ./x stress only
 };
 
 const QString kLong(10000, QChar('A'));
@@ -74,10 +75,11 @@ Setup Overwrite(const QString& file, const QByteArray& bytes, qint64 keep) {
   };
 }
 
-// Another process's exclusive lock on klsystem: this test's own connection.
-QString HoldExclusiveLock(const QString& dir, std::shared_ptr<void>& keep) {
+// Another process's exclusive lock on one database file: this test's own connection.
+Setup HoldExclusiveLock(const QString& file) {
+  return [file](const QString& dir, std::shared_ptr<void>& keep) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(QFile::encodeName(dir + "/klsystem.db").constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_open_v2(QFile::encodeName(dir + '/' + file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
   auto holder = std::shared_ptr<sqlite3>(db, [](sqlite3* d) {
     sqlite3_exec(d, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(d);
@@ -86,6 +88,7 @@ QString HoldExclusiveLock(const QString& dir, std::shared_ptr<void>& keep) {
     return QStringLiteral("cannot take the lock");
   keep = holder;
   return QString();
+  };
 }
 
 // A folder whose files cannot be written. Permissions do not stop root.
@@ -178,13 +181,19 @@ std::vector<Hostile> Cases() {
       {"system database empty", {"list", "--account", "001"}, 1, "the store answered a query with an error: .*no such table", Overwrite("klsystem.db", {}, 0)},
       {"read-only store folder", Start("001", "AR", "2005-03-01"), 1, "readonly|read-only|read only", MakeReadOnly},
       {"store locked by another process", {"start", "--conn", "Provider=SQLite;Data Source=<dir>;Initial Catalog=KLSystem;Connect Timeout=1",
-        "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"}, 1, kNoConnection, HoldExclusiveLock, true},
+        "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"}, 1, kNoConnection, HoldExclusiveLock("klsystem.db"), true},
+      // The cancel clears the later year 2006 too: held by another process,
+      // that year stops the cancel (skipped, it would stay started).
+      {"later year locked by another process", {"cancel", "--conn", "Provider=SQLite;Data Source=<dir>;Initial Catalog=KLSystem;Connect Timeout=1",
+        "--account", "001", "--subsystem", "FA"}, 1, "database is locked", HoldExclusiveLock("KLDATA_001_2006.db"), true, true},
       // Connection texts and options.
       {"garbage connection text", {"list", "--account", "001", "--conn", "garbage;;=='"}, 1, kNoConnection},
       {"connection text to a missing folder", {"list", "--account", "001", "--conn", "Provider=SQLite;Data Source=/nonexistent/x;Initial Catalog=KLSystem"}, 1, kNoConnection},
       {"connection text with an odd catalogue", {"list", "--account", "001", "--conn", "Provider=SQLite;Data Source=<dir>;Initial Catalog=klsystem' --"}, 1, kNoConnection},
       {"ODBC driver that does not exist", {"list", "--account", "001", "--conn", "Driver={No Such Driver};Server=127.0.0.1"}, 1, kNoConnection},
       {"data folder missing", {"list", "--account", "001", "--data", "/nonexistent/store"}, 1, kNoConnection},
+      {"trace file in a missing folder", {"list", "--account", "001", "--trace", "/nonexistent/dir/trace"}, 1,
+       "cannot open the trace file /nonexistent/dir/trace"},
       {"language unknown", {"list", "--account", "001", "--lang", "xx'"}, 2, "--lang"},
       {"command unknown", {"begin';--"}, 2, "unknown command"},
       {"subsystem not given", {"start", "--account", "001", "--date", "2005-03-01"}, 2, "--subsystem"},
@@ -199,6 +208,11 @@ TEST(HostileInput, EveryCaseEndsWithAMessageAndStatusAndWritesNothing) {
   int ran = 0, skipped = 0;
   for (const Hostile& c : cases) {
     SCOPED_TRACE(c.what.toStdString());
+    if (c.waitsLong && !test::StressRun()) {
+      std::cout << "[ skipped  ] " << c.what.toStdString() << ": waits 30 seconds for a lock, run by ./x stress\n";
+      ++skipped;
+      continue;
+    }
     test::TempDir dir;
     test::CopyStore(test::DemoTemplate(), dir.path());
     std::shared_ptr<void> keep;

@@ -142,8 +142,16 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   // Replaying what the audit trail says was committed gives the same tables.
   test::TempDir replay;
   test::CopyStore(test::DemoTemplate(), replay.path());
+  int staleCancels = 0;
   for (size_t i = before.size(); i < changes.size(); ++i) {
     const AuditRow& c = changes[i];
+    // The console decides from the list it read before it took the lock: a
+    // cancel of a subsystem another administrator cancelled in between is
+    // written again, changes nothing, and is logged without a period.
+    if (c.action == "cancel" && c.period.isEmpty()) {
+      ++staleCancels;
+      continue;
+    }
     Op op{c.action == "re-date" ? "redate" : c.action, c.code, c.period + "-01", c.user, false, {}};
     const ProcessResult r = test::RunModoraEnv(Args(op, replay.path()), {});
     ASSERT_EQ(r.exitCode, 0) << "replaying change " << i << ": " << r.err.toStdString();
@@ -153,7 +161,8 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   EXPECT_TRUE(actual == expected) << "differ: " << test::DifferingTables(expected, actual).join(", ").toStdString();
 
   std::cout << "[ figures  ] two administrators: " << 2 * perLoop << " runs, " << committed << " committed, "
-            << lockRefused << " refused by the lock, " << ruleRefused << " refused by a rule, 1 killed ("
+            << lockRefused << " refused by the lock, " << ruleRefused << " refused by a rule, " << staleCancels
+            << " cancels of what was already cancelled, 1 killed ("
             << (logged == committed + 1 ? "its change committed" : "its change not committed") << ")\n";
   EXPECT_GT(committed, perLoop / 5);
 }
