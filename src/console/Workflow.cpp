@@ -113,6 +113,13 @@ bool Workflow::TakeLock() {
   return s.gPub->IsLockFun(s.gSrvCommon, s.gLogin, kLockTable, kTakeLock);
 }
 
+bool Workflow::StillAsListed(const QString& code, bool started) {
+  QString startDate, starter, natureDate;
+  int errorCode = 0;
+  const bool now = f_.queries().GetSubStartInfo(code, startDate, starter, natureDate, errorCode);
+  return errorCode == 0 && now == started;
+}
+
 void Workflow::GiveLockBack() {
   if (db::Older()) return;
   entry::Session& s = CurrentSession();
@@ -141,6 +148,14 @@ void Workflow::lvw_ItemCheck(int row) {
       lvw.setChecked(row, true);  // a subsystem holding data stays started
       return;
     }
+    // The list was read before the lock was taken. When another administrator
+    // has started or cancelled this subsystem since, the click would start
+    // over their start or cancel what is not started: the list is read again
+    // instead, and nothing is written.
+    if (!StillAsListed(f_.m_SysID, before)) {
+      Reread(f_, lvw);
+      return;
+    }
     if (lvw.checked(row))
       StartRow(lvw, row);
     else
@@ -165,7 +180,12 @@ void Workflow::lvw_DblClick() {
   if (IsGrey(lvw, row)) return;
   const LockRelease release([this] { GiveLockBack(); });
   try {
-    if (lvw.checked(row) && !TakeLock()) RedateRow(lvw, row);
+    if (!lvw.checked(row) || TakeLock()) return;
+    if (!StillAsListed(f_.m_SysID, true)) {  // cancelled meanwhile: see lvw_ItemCheck
+      Reread(f_, lvw);
+      return;
+    }
+    RedateRow(lvw, row);
   } catch (...) {
     ShowFault(std::current_exception());
     Reread(f_, lvw);
