@@ -40,6 +40,7 @@ struct Hostile {
   Setup setup = {};
   bool sumsFirst = false;  // the setup holds a lock: sum the tables before it
   bool waitsLong = false;  // the run waits out a 30-second lock wait: ./x stress only
+  bool readOnly = false;   // run on a read-only mount of the store (as root)
 };
 
 const QString kLong(10000, QChar('A'));
@@ -91,8 +92,10 @@ Setup HoldExclusiveLock(const QString& file) {
   };
 }
 
-// A folder whose files cannot be written. Permissions do not stop root.
+// A folder whose files cannot be written. Permissions do not stop root, who
+// gets the folder mounted read-only instead (RunReadOnly).
 QString MakeReadOnly(const QString& dir, std::shared_ptr<void>& keep) {
+  if (geteuid() == 0) return QString();
   const auto files = QDir(dir).entryList(QDir::Files);
   for (const QString& f : files) QFile(dir + '/' + f).setPermissions(QFile::ReadOwner | QFile::ReadGroup);
   QFile(dir).setPermissions(QFile::ReadOwner | QFile::ExeOwner);
@@ -101,8 +104,19 @@ QString MakeReadOnly(const QString& dir, std::shared_ptr<void>& keep) {
     for (const QString& f : files) QFile(dir + '/' + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   });
   if (access(QFile::encodeName(dir + "/klsystem.db").constData(), W_OK) == 0)
-    return QStringLiteral("SKIPPED: running as root, whom file permissions do not stop");
+    return QStringLiteral("file permissions do not stop this user");
   return QString();
+}
+
+// Runs modora in a mount namespace of its own in which `dir` is mounted
+// read-only; the mount ends with the process. Empty result (exit -1) when
+// this machine does not allow it.
+ProcessResult RunReadOnly(const QString& dir, const QStringList& args) {
+  const QString script = QStringLiteral(
+      "{ mount --bind \"$0\" \"$0\" && mount -o remount,ro,bind \"$0\" \"$0\"; } 2>/dev/null || exit 98; "
+      "touch \"$0/.probe\" 2>/dev/null && exit 97; exec \"$@\"");
+  return test::RunProcess(QStringLiteral("/usr/bin/unshare"),
+                          QStringList{"-m", "sh", "-c", script, dir, QStringLiteral(MODORA_BINARY)} + args);
 }
 
 std::vector<Hostile> Cases() {
@@ -179,7 +193,9 @@ std::vector<Hostile> Cases() {
       {"account database cut short", Start("001", "AR", "2005-03-01"), 1, "An error occurred while checking whether the account set is a group edition",
        Overwrite("KLDATA_001_2005.db", {}, 3000)},
       {"system database empty", {"list", "--account", "001"}, 1, "the store answered a query with an error: .*no such table", Overwrite("klsystem.db", {}, 0)},
-      {"read-only store folder", Start("001", "AR", "2005-03-01"), 1, "readonly|read-only|read only", MakeReadOnly},
+      {"read-only store folder", Start("001", "AR", "2005-03-01"), 1,
+       "The subsystem starts cannot be locked for this change: attempt to write a readonly database", MakeReadOnly,
+       false, false, true},
       {"store locked by another process", {"start", "--conn", "Provider=SQLite;Data Source=<dir>;Initial Catalog=KLSystem;Connect Timeout=1",
         "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"}, 1, kNoConnection, HoldExclusiveLock("klsystem.db"), true},
       // The cancel clears the later year 2006 too: held by another process,
@@ -233,13 +249,21 @@ TEST(HostileInput, EveryCaseEndsWithAMessageAndStatusAndWritesNothing) {
     if (args.filter(QRegularExpression("^--lang")).isEmpty()) args << "--lang" << "en";
     if (!args.contains("--yes")) args << "--yes";
     if (args.filter(QRegularExpression("^--user")).isEmpty()) args << "--user" << "admin";
-    const ProcessResult r = test::RunModoraEnv(args, {});
+    const ProcessResult r = c.readOnly && geteuid() == 0 ? RunReadOnly(dir.path(), args) : test::RunModoraEnv(args, {});
     keep.reset();
+    if (c.readOnly && (r.exitCode == 97 || r.exitCode == 98 || r.err.startsWith("unshare:"))) {
+      std::cout << "[ skipped  ] " << c.what.toStdString()
+                << ": running as root, and this machine gives no read-only mount to stop root's writes\n";
+      ++skipped;
+      continue;
+    }
     ++ran;
     EXPECT_EQ(r.signal, 0);
     EXPECT_FALSE(test::ReportsFault(r)) << r.err.toStdString();
     EXPECT_EQ(r.exitCode, c.status) << r.out.left(300).toStdString() << "\n" << r.err.left(600).toStdString();
     EXPECT_TRUE((r.err + r.out).contains(QRegularExpression(c.says))) << "says: " << r.err.left(600).toStdString();
+    // A lock that was never taken is not reported as one left behind.
+    EXPECT_FALSE(r.err.contains("could not be given back")) << r.err.toStdString();
     const test::TableSums after = test::StoreTableSums(dir.path(), test::AllOfIt());
     EXPECT_TRUE(after == before) << "changed: " << test::DifferingTables(before, after).join(", ").toStdString();
   }

@@ -2,8 +2,9 @@
 // same time, each a seeded mix of starts, re-dates and cancels of AR, AP, FA
 // and WA in account set 001; one run of the first loop is killed (SIGKILL) in
 // the middle of its work. Then:
-// - every run ended with status 0, or 1 with a message (the lock's refusal or
-//   a rule's), never a crash;
+// - every run ended with status 0, or 1 with a message (the lock's refusal, a
+//   rule's, or that the subsystem was changed after its list was read), never
+//   a crash;
 // - no lock is left behind: the survivor carried on at once, and at the end
 //   the lock table is empty;
 // - every committed change left exactly one audit row, and replaying the
@@ -19,6 +20,7 @@
 #include <random>
 #include <thread>
 
+#include "ConsoleRun.h"
 #include "StoreTables.h"
 #include "support/QtPrinters.h"
 #include "support/TempDir.h"
@@ -106,7 +108,7 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   first.join();
   second.join();
 
-  int committed = 0, lockRefused = 0, ruleRefused = 0;
+  int committed = 0, lockRefused = 0, staleRefused = 0, ruleRefused = 0;
   bool killedForReal = false;
   for (const std::vector<Op>* ops : {&a, &b}) {
     for (const Op& op : *ops) {
@@ -125,6 +127,8 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
         if (r.err.contains("has been changing the subsystem starts since") ||
             r.err.contains("The subsystem starts cannot be locked"))
           ++lockRefused;
+        else if (r.err.contains("was changed by someone else meanwhile"))
+          ++staleRefused;
         else
           ++ruleRefused;
       }
@@ -142,16 +146,8 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   // Replaying what the audit trail says was committed gives the same tables.
   test::TempDir replay;
   test::CopyStore(test::DemoTemplate(), replay.path());
-  int staleCancels = 0;
   for (size_t i = before.size(); i < changes.size(); ++i) {
     const AuditRow& c = changes[i];
-    // The console decides from the list it read before it took the lock: a
-    // cancel of a subsystem another administrator cancelled in between is
-    // written again, changes nothing, and is logged without a period.
-    if (c.action == "cancel" && c.period.isEmpty()) {
-      ++staleCancels;
-      continue;
-    }
     Op op{c.action == "re-date" ? "redate" : c.action, c.code, c.period + "-01", c.user, false, {}};
     const ProcessResult r = test::RunModoraEnv(Args(op, replay.path()), {});
     ASSERT_EQ(r.exitCode, 0) << "replaying change " << i << ": " << r.err.toStdString();
@@ -161,10 +157,55 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   EXPECT_TRUE(actual == expected) << "differ: " << test::DifferingTables(expected, actual).join(", ").toStdString();
 
   std::cout << "[ figures  ] two administrators: " << 2 * perLoop << " runs, " << committed << " committed, "
-            << lockRefused << " refused by the lock, " << ruleRefused << " refused by a rule, " << staleCancels
-            << " cancels of what was already cancelled, 1 killed ("
+            << lockRefused << " refused by the lock, " << staleRefused << " refused as changed meanwhile, "
+            << ruleRefused << " refused by a rule, 1 killed ("
             << (logged == committed + 1 ? "its change committed" : "its change not committed") << ")\n";
   EXPECT_GT(committed, perLoop / 5);
+}
+
+// The console reads its list; another administrator then starts or cancels a
+// subsystem before this one acts on it. The action is judged against what the
+// database holds under the lock: the list is read again and nothing is
+// written, where before a start went over the other's start and a cancel
+// cancelled what was no longer started (logged as a cancel of nothing).
+TEST(TwoAdministrators, AChangeMadeAfterTheListWasReadIsNotActedOnBlindly) {
+  enum class Act { kTick, kDoubleClick };
+  struct Case {
+    const char* what;
+    QStringList other;  // what the other administrator does meanwhile
+    QString code;
+    QString date;
+    Act act;
+    QString finalRow;  // "code|period" in the list read again
+  } const cases[] = {
+      {"start over a start made meanwhile", {"start", "--subsystem", "AR", "--date", "2005-05-01"}, "AR",
+       "2005-03-01", Act::kTick, "AR|2005-05"},
+      {"cancel of a cancel made meanwhile", {"cancel", "--subsystem", "FA"}, "FA", "", Act::kTick, "FA|"},
+      {"re-date of a cancel made meanwhile", {"cancel", "--subsystem", "FA"}, "FA", "2005-04-01", Act::kDoubleClick,
+       "FA|"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::CopyStore(test::DemoTemplate(), dir.path());
+    const auto before = Changes(dir.path());
+    test::FaultPlan plan;
+    const test::Outcome out = test::RunConsole(dir.path(), "001", c.date, plan, [&](console::MemoryConsoleView& view) {
+      const ProcessResult other = test::RunModoraEnv(
+          c.other + QStringList{"--account", "001", "--data", dir.path(), "--lang", "en", "--user", "demo", "--admin",
+                                "--yes"},
+          {});
+      EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+      const int row = test::RowOf(view, c.code);
+      if (c.act == Act::kTick)
+        view.tick(row);
+      else
+        view.doubleClick(row);
+    });
+    EXPECT_EQ(plan.addInDiffDBCalls, 0) << "written over the other administrator's change";
+    EXPECT_TRUE(out.rows.contains(c.finalRow)) << out.rows.join(" ").toStdString();
+    EXPECT_EQ(Changes(dir.path()).size(), before.size() + 1);  // the other's change only
+  }
 }
 
 }  // namespace
