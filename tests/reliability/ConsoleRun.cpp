@@ -20,7 +20,8 @@ class RecordingPresenter : public app::IMessagePresenter {
   explicit RecordingPresenter(QStringList& shown) : shown_(shown) {}
   int show(const QString& text, int buttons, const QString&) override {
     shown_ << text;
-    return (buttons & 7) == host::msgbox::kYesNo ? host::msgbox::kAnswerYes : host::msgbox::kAnswerCancel;
+    return (buttons & 7) == host::msgbox::kYesNo ? host::msgbox::kAnswerYes
+                                                 : host::msgbox::kAnswerCancel;
   }
 
  private:
@@ -29,7 +30,8 @@ class RecordingPresenter : public app::IMessagePresenter {
 
 class FaultyClsCommon : public host::IClsCommon {
  public:
-  FaultyClsCommon(std::shared_ptr<host::IClsCommon> real, FaultPlan& plan) : real_(std::move(real)), plan_(plan) {}
+  FaultyClsCommon(std::shared_ptr<host::IClsCommon> real, FaultPlan& plan)
+      : real_(std::move(real)), plan_(plan) {}
   void Init(const QString& text) override { real_->Init(text); }
   bool Status() override { return real_->Status(); }
   std::optional<ado::Recordset> OpenX(QString& sql) override {
@@ -45,8 +47,8 @@ class FaultyClsCommon : public host::IClsCommon {
     }
     return real_->OpenX(sql, ok, error);
   }
-  bool AddInDiffDB(QString& record, QStringList& statements, QString& database, const QString& table,
-                   QString& error) override {
+  bool AddInDiffDB(QString& record, QStringList& statements, QString& database,
+                   const QString& table, QString& error) override {
     ++plan_.addInDiffDBCalls;
     plan_.statements = statements;
     if (plan_.failStatement >= 0 && plan_.failStatement < statements.size())
@@ -77,10 +79,12 @@ Outcome RunConsole(const QString& dir, const QString& account, const QString& da
   app::HostEnvironment env(o);
   env.setPresenter(std::make_unique<RecordingPresenter>(out.shown));
   env.setPresetDate(date);
-  std::shared_ptr<host::IClsCommon> real = env.factory().create<host::IClsCommon>(host::progid::kSrvCommon);
-  env.factory().add<host::IClsCommon>(host::progid::kSrvCommon, [real, &plan]() -> std::shared_ptr<host::IClsCommon> {
-    return std::make_shared<FaultyClsCommon>(real, plan);
-  });
+  std::shared_ptr<host::IClsCommon> real =
+      env.factory().create<host::IClsCommon>(host::progid::kSrvCommon);
+  env.factory().add<host::IClsCommon>(host::progid::kSrvCommon,
+                                      [real, &plan]() -> std::shared_ptr<host::IClsCommon> {
+                                        return std::make_shared<FaultyClsCommon>(real, plan);
+                                      });
   app::TerminalWindowHost windows([&](console::FrmSysStart&, console::MemoryConsoleView& view) {
     act(view);
     for (int i = 0; i < view.list().rowCount(); ++i)
@@ -101,6 +105,5 @@ int RowOf(const console::MemoryConsoleView& view, const QString& code) {
   ADD_FAILURE() << "no row " << code.toStdString();
   return 0;
 }
-
 
 }  // namespace modora::test

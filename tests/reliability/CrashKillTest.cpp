@@ -44,13 +44,19 @@ struct Scenario {
 };
 
 const Scenario kScenarios[] = {
-    {"start", {"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"},
-     {"redate", "--account", "001", "--subsystem", "AR", "--date", "2005-04-01"}, 7},
-    {"cancel with a later year", {"cancel", "--account", "001", "--subsystem", "FA"},
-     {"start", "--account", "001", "--subsystem", "FA", "--date", "2005-03-01"}, 7},
+    {"start",
+     {"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"},
+     {"redate", "--account", "001", "--subsystem", "AR", "--date", "2005-04-01"},
+     7},
+    {"cancel with a later year",
+     {"cancel", "--account", "001", "--subsystem", "FA"},
+     {"start", "--account", "001", "--subsystem", "FA", "--date", "2005-03-01"},
+     7},
     {"conversion",
-     {"start", "--older", "--account", "003", "--year", "2005", "--subsystem", "GX", "--date", "2005-04-01"},
-     {"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"}, 11},
+     {"start", "--older", "--account", "003", "--year", "2005", "--subsystem", "GX", "--date",
+      "2005-04-01"},
+     {"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"},
+     11},
 };
 
 // The data tables: everything but the lock and the audit trail.
@@ -61,8 +67,9 @@ TableSums DataSums(const QString& dir) {
 }
 
 QStringList Audit(const QString& dir) {
-  return test::StoreRows(dir, "klsystem",
-                         "select cAcc_Id,cSub_Id,cAction,cPeriod,cUser_Id from Modora_AuditTrail order by iId");
+  return test::StoreRows(
+      dir, "klsystem",
+      "select cAcc_Id,cSub_Id,cAction,cPeriod,cUser_Id from Modora_AuditTrail order by iId");
 }
 
 int OperationsOf(const QStringList& args) {
@@ -95,7 +102,8 @@ TEST_P(CrashKill, EveryKillPointLeavesAllOrNothingAndTheStoreTakesTheNextChange)
   ASSERT_FALSE(after == before) << "the change changed nothing";
   ASSERT_GT(auditAfter.size(), auditBefore.size());
   QStringList auditAfterMain = auditAfter;  // without the rows written after the commit
-  while (auditAfterMain.size() > auditBefore.size() + 1 && auditAfterMain.last().contains("|ar-start|"))
+  while (auditAfterMain.size() > auditBefore.size() + 1 &&
+         auditAfterMain.last().contains("|ar-start|"))
     auditAfterMain.removeLast();
   ASSERT_GT(operations, 10);
 
@@ -124,7 +132,8 @@ TEST_P(CrashKill, EveryKillPointLeavesAllOrNothingAndTheStoreTakesTheNextChange)
     const bool isAll = now == after;
     EXPECT_TRUE(isNone || isAll) << "half a change: tables differing from before "
                                  << test::DifferingTables(before, now).join(", ").toStdString()
-                                 << "; from after " << test::DifferingTables(after, now).join(", ").toStdString();
+                                 << "; from after "
+                                 << test::DifferingTables(after, now).join(", ").toStdString();
     if (isNone) {
       ++none;
       EXPECT_EQ(audit, auditBefore);
@@ -148,9 +157,9 @@ TEST_P(CrashKill, EveryKillPointLeavesAllOrNothingAndTheStoreTakesTheNextChange)
         << "a lock outlived the next change";
     if (HasFailure()) break;  // one clear failure, not a hundred
   }
-  std::cout << "[ figures  ] kill points " << s.name << ": operations " << operations << ", tried " << tried
-            << ", killed " << killed << ", survived " << (HasFailure() ? 0 : tried) << " (none " << none
-            << ", all " << all << ")\n";
+  std::cout << "[ figures  ] kill points " << s.name << ": operations " << operations << ", tried "
+            << tried << ", killed " << killed << ", survived " << (HasFailure() ? 0 : tried)
+            << " (none " << none << ", all " << all << ")\n";
   EXPECT_GT(killed, 0);
   EXPECT_GT(none, 0);
   EXPECT_GT(all, 0);

@@ -44,16 +44,18 @@ TEST(InjectedFault, AFailingStatementAtAnyPositionOfAStartOrCancelWritesNothing)
       const TableSums before = test::StoreTableSums(dir.path(), test::AllOfIt());
       FaultPlan plan;
       plan.failStatement = n;
-      const Outcome out = RunConsole(dir.path(), "001", c.date, plan, [&](console::MemoryConsoleView& view) {
-        view.tick(RowOf(view, c.code));
-      });
+      const Outcome out =
+          RunConsole(dir.path(), "001", c.date, plan,
+                     [&](console::MemoryConsoleView& view) { view.tick(RowOf(view, c.code)); });
       ++injected;
       ASSERT_EQ(plan.addInDiffDBCalls, 1) << out.shown.join("\n").toStdString();
       EXPECT_EQ(plan.statements.size(), c.listLength);
       // The database's own words reach the user.
-      EXPECT_TRUE(out.shown.filter("UNIQUE constraint failed").size() == 1) << out.shown.join("\n").toStdString();
+      EXPECT_TRUE(out.shown.filter("UNIQUE constraint failed").size() == 1)
+          << out.shown.join("\n").toStdString();
       const TableSums after = test::StoreTableSums(dir.path(), test::AllOfIt());
-      EXPECT_TRUE(after == before) << "changed: " << test::DifferingTables(before, after).join(", ").toStdString();
+      EXPECT_TRUE(after == before)
+          << "changed: " << test::DifferingTables(before, after).join(", ").toStdString();
     }
   }
   std::cout << "[ figures  ] failing statements injected: " << injected << '\n';
@@ -64,7 +66,8 @@ TEST(InjectedFault, ALostConnectionWhileListingEndsWithAMessageAndWritesNothing)
   test::CopyStore(test::DemoTemplate(), dir.path());
   const TableSums before = test::StoreTableSums(dir.path(), test::AllOfIt());
   FaultPlan counting;
-  const Outcome whole = RunConsole(dir.path(), "001", {}, counting, [](console::MemoryConsoleView&) {});
+  const Outcome whole =
+      RunConsole(dir.path(), "001", {}, counting, [](console::MemoryConsoleView&) {});
   ASSERT_GT(counting.openXCalls, 3);
   ASSERT_EQ(whole.rows.size(), 42);
   for (int n = 1; n <= counting.openXCalls; ++n) {

@@ -28,9 +28,11 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalize>;
 
 Db OpenFile(const QString& file) {
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  const int rc =
+      sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   Db db(raw);
-  if (rc != SQLITE_OK) throw std::runtime_error("cannot open " + file.toStdString() + ": " + sqlite3_errstr(rc));
+  if (rc != SQLITE_OK)
+    throw std::runtime_error("cannot open " + file.toStdString() + ": " + sqlite3_errstr(rc));
   sqlite3_busy_timeout(raw, 10000);
   // The store's own collation and functions, which its schema names.
   ado::RegisterSqlServerFunctions(raw);
@@ -40,28 +42,35 @@ Db OpenFile(const QString& file) {
 Stmt Prepare(sqlite3* db, const QString& sql) {
   sqlite3_stmt* raw = nullptr;
   if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &raw, nullptr) != SQLITE_OK)
-    throw std::runtime_error(std::string("cannot prepare: ") + sqlite3_errmsg(db) + " in " + sql.toStdString());
+    throw std::runtime_error(std::string("cannot prepare: ") + sqlite3_errmsg(db) + " in " +
+                             sql.toStdString());
   return Stmt(raw);
 }
 
 QString Field(sqlite3_stmt* s, int i) {
   switch (sqlite3_column_type(s, i)) {
-    case SQLITE_NULL: return QStringLiteral("<null>");
-    case SQLITE_INTEGER: return QStringLiteral("i:") + QString::number(sqlite3_column_int64(s, i));
-    case SQLITE_FLOAT: return QStringLiteral("f:") + QString::number(sqlite3_column_double(s, i), 'g', 17);
+    case SQLITE_NULL:
+      return QStringLiteral("<null>");
+    case SQLITE_INTEGER:
+      return QStringLiteral("i:") + QString::number(sqlite3_column_int64(s, i));
+    case SQLITE_FLOAT:
+      return QStringLiteral("f:") + QString::number(sqlite3_column_double(s, i), 'g', 17);
     default:
       return QStringLiteral("t:") +
-             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+             QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                               sqlite3_column_bytes(s, i));
   }
 }
 
 QString FileOf(const QString& dir, const QString& database) {
   for (const QString& f : QDir(dir).entryList({QStringLiteral("*.db")}, QDir::Files))
-    if (QFileInfo(f).completeBaseName().compare(database, Qt::CaseInsensitive) == 0) return dir + '/' + f;
+    if (QFileInfo(f).completeBaseName().compare(database, Qt::CaseInsensitive) == 0)
+      return dir + '/' + f;
   throw std::runtime_error("no database " + database.toStdString() + " in " + dir.toStdString());
 }
 
-void SumTables(const QString& path, const QString& database, const SumOptions& options, TableSums& sums);
+void SumTables(const QString& path, const QString& database, const SumOptions& options,
+               TableSums& sums);
 
 }  // namespace
 
@@ -73,7 +82,8 @@ SumOptions AllOfIt() { return {}; }
 
 TableSums StoreTableSums(const QString& dir, const SumOptions& options) {
   TableSums sums;
-  for (const QString& file : QDir(dir).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
+  for (const QString& file :
+       QDir(dir).entryList({QStringLiteral("*.db")}, QDir::Files, QDir::Name)) {
     const QString database = QFileInfo(file).completeBaseName().toLower();
     try {
       TableSums one;
@@ -83,29 +93,36 @@ TableSums StoreTableSums(const QString& dir, const SumOptions& options) {
       // Not a database any more (a test broke it on purpose): its bytes then.
       QFile f(dir + '/' + file);
       if (!f.open(QIODevice::ReadOnly)) throw;
-      sums[database + QStringLiteral(".<file>")] = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().left(16);
+      sums[database + QStringLiteral(".<file>")] =
+          QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex().left(16);
     }
   }
   return sums;
 }
 
 namespace {
-void SumTables(const QString& path, const QString& database, const SumOptions& options, TableSums& sums) {
+void SumTables(const QString& path, const QString& database, const SumOptions& options,
+               TableSums& sums) {
   {
     // The next user's view: a hot journal left by a killed writer is rolled back here.
     Db db = OpenFile(path);
     std::vector<QString> tables;
     {
-      Stmt s = Prepare(db.get(), QStringLiteral(
-                                     "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
-                                     "ORDER BY name"));
+      Stmt s = Prepare(
+          db.get(),
+          QStringLiteral(
+              "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' "
+              "ORDER BY name"));
       while (sqlite3_step(s.get()) == SQLITE_ROW)
-        tables.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
+        tables.push_back(
+            QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s.get(), 0))));
     }
     for (const QString& table : tables) {
       const QString key = table.toLower();
       if (options.skipTables.contains(key)) continue;
-      Stmt s = Prepare(db.get(), QStringLiteral("SELECT * FROM \"%1\"").arg(QString(table).replace('"', "\"\"")));
+      Stmt s =
+          Prepare(db.get(),
+                  QStringLiteral("SELECT * FROM \"%1\"").arg(QString(table).replace('"', "\"\"")));
       const int n = sqlite3_column_count(s.get());
       QStringList columns;
       std::vector<bool> keep;
@@ -123,7 +140,8 @@ void SumTables(const QString& path, const QString& database, const SumOptions& o
         rows << fields.join(QChar(0x1f));
       }
       if (rc != SQLITE_DONE)
-        throw std::runtime_error("cannot read " + table.toStdString() + ": " + sqlite3_errmsg(db.get()));
+        throw std::runtime_error("cannot read " + table.toStdString() + ": " +
+                                 sqlite3_errmsg(db.get()));
       rows.sort();
       QCryptographicHash hash(QCryptographicHash::Sha256);
       hash.addData(columns.join(',').toUtf8());
@@ -180,15 +198,18 @@ void CopyStore(const QString& from, const QString& to) {
   QDir().mkpath(to);
   for (const QString& f : QDir(from).entryList(QDir::Files)) {
     QFile::remove(to + '/' + f);
-    if (!QFile::copy(from + '/' + f, to + '/' + f)) throw std::runtime_error("cannot copy " + f.toStdString());
-    QFile(to + '/' + f).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    if (!QFile::copy(from + '/' + f, to + '/' + f))
+      throw std::runtime_error("cannot copy " + f.toStdString());
+    QFile(to + '/' + f)
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
   }
 }
 
 const QString& DemoTemplate() {
   static const TempDir dir;  // test harness state, one store per test program
   static const bool made = [] {
-    const ProcessResult r = RunProcess(QStringLiteral(MODORA_BINARY), {"init-demo", "--data", dir.path()});
+    const ProcessResult r =
+        RunProcess(QStringLiteral(MODORA_BINARY), {"init-demo", "--data", dir.path()});
     if (r.exitCode != 0) throw std::runtime_error("init-demo failed: " + r.err.toStdString());
     return true;
   }();
@@ -212,8 +233,10 @@ ProcessResult RunModoraKilledAt(const QStringList& args, int n) {
 
 bool ReportsFault(const ProcessResult& r) {
   return r.signal != 0 || r.err.contains(QLatin1String("AddressSanitizer")) ||
-         r.err.contains(QLatin1String("runtime error:")) || r.err.contains(QLatin1String("LeakSanitizer")) ||
-         r.err.contains(QLatin1String("terminate called")) || r.err.contains(QLatin1String("ASSERT"));
+         r.err.contains(QLatin1String("runtime error:")) ||
+         r.err.contains(QLatin1String("LeakSanitizer")) ||
+         r.err.contains(QLatin1String("terminate called")) ||
+         r.err.contains(QLatin1String("ASSERT"));
 }
 
 bool StressRun() { return !qEnvironmentVariableIsEmpty("MODORA_STRESS"); }

@@ -33,15 +33,15 @@ using test::ProcessResult;
 struct Op {
   QString action;  // start, redate, cancel
   QString code;
-  QString date;    // for start and redate
+  QString date;  // for start and redate
   QString user;
   bool killed = false;
   ProcessResult result;
 };
 
 QStringList Args(const Op& op, const QString& dir) {
-  QStringList a{op.action, "--account", "001", "--subsystem", op.code, "--data", dir, "--lang", "en",
-                "--user",  op.user,    "--admin", "--yes"};
+  QStringList a{op.action, "--account", "001",    "--subsystem", op.code,   "--data", dir,
+                "--lang",  "en",        "--user", op.user,       "--admin", "--yes"};
   if (op.action != "cancel") a << "--date" << op.date;
   return a;
 }
@@ -141,7 +141,8 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   // One audit row per committed change; the killed run's change is there whole or not at all.
   const auto changes = Changes(store.path());
   const int logged = static_cast<int>(changes.size() - before.size());
-  EXPECT_TRUE(logged == committed || logged == committed + 1) << logged << " audit rows, " << committed << " commits";
+  EXPECT_TRUE(logged == committed || logged == committed + 1)
+      << logged << " audit rows, " << committed << " commits";
 
   // Replaying what the audit trail says was committed gives the same tables.
   test::TempDir replay;
@@ -154,12 +155,14 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   }
   const auto expected = DataSums(replay.path());
   const auto actual = DataSums(store.path());
-  EXPECT_TRUE(actual == expected) << "differ: " << test::DifferingTables(expected, actual).join(", ").toStdString();
+  EXPECT_TRUE(actual == expected)
+      << "differ: " << test::DifferingTables(expected, actual).join(", ").toStdString();
 
-  std::cout << "[ figures  ] two administrators: " << 2 * perLoop << " runs, " << committed << " committed, "
-            << lockRefused << " refused by the lock, " << staleRefused << " refused as changed meanwhile, "
-            << ruleRefused << " refused by a rule, 1 killed ("
-            << (logged == committed + 1 ? "its change committed" : "its change not committed") << ")\n";
+  std::cout << "[ figures  ] two administrators: " << 2 * perLoop << " runs, " << committed
+            << " committed, " << lockRefused << " refused by the lock, " << staleRefused
+            << " refused as changed meanwhile, " << ruleRefused << " refused by a rule, 1 killed ("
+            << (logged == committed + 1 ? "its change committed" : "its change not committed")
+            << ")\n";
   EXPECT_GT(committed, perLoop / 5);
 }
 
@@ -178,10 +181,23 @@ TEST(TwoAdministrators, AChangeMadeAfterTheListWasReadIsNotActedOnBlindly) {
     Act act;
     QString finalRow;  // "code|period" in the list read again
   } const cases[] = {
-      {"start over a start made meanwhile", {"start", "--subsystem", "AR", "--date", "2005-05-01"}, "AR",
-       "2005-03-01", Act::kTick, "AR|2005-05"},
-      {"cancel of a cancel made meanwhile", {"cancel", "--subsystem", "FA"}, "FA", "", Act::kTick, "FA|"},
-      {"re-date of a cancel made meanwhile", {"cancel", "--subsystem", "FA"}, "FA", "2005-04-01", Act::kDoubleClick,
+      {"start over a start made meanwhile",
+       {"start", "--subsystem", "AR", "--date", "2005-05-01"},
+       "AR",
+       "2005-03-01",
+       Act::kTick,
+       "AR|2005-05"},
+      {"cancel of a cancel made meanwhile",
+       {"cancel", "--subsystem", "FA"},
+       "FA",
+       "",
+       Act::kTick,
+       "FA|"},
+      {"re-date of a cancel made meanwhile",
+       {"cancel", "--subsystem", "FA"},
+       "FA",
+       "2005-04-01",
+       Act::kDoubleClick,
        "FA|"},
   };
   for (const Case& c : cases) {
@@ -190,18 +206,19 @@ TEST(TwoAdministrators, AChangeMadeAfterTheListWasReadIsNotActedOnBlindly) {
     test::CopyStore(test::DemoTemplate(), dir.path());
     const auto before = Changes(dir.path());
     test::FaultPlan plan;
-    const test::Outcome out = test::RunConsole(dir.path(), "001", c.date, plan, [&](console::MemoryConsoleView& view) {
-      const ProcessResult other = test::RunModoraEnv(
-          c.other + QStringList{"--account", "001", "--data", dir.path(), "--lang", "en", "--user", "demo", "--admin",
-                                "--yes"},
-          {});
-      EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
-      const int row = test::RowOf(view, c.code);
-      if (c.act == Act::kTick)
-        view.tick(row);
-      else
-        view.doubleClick(row);
-    });
+    const test::Outcome out =
+        test::RunConsole(dir.path(), "001", c.date, plan, [&](console::MemoryConsoleView& view) {
+          const ProcessResult other = test::RunModoraEnv(
+              c.other + QStringList{"--account", "001", "--data", dir.path(), "--lang", "en",
+                                    "--user", "demo", "--admin", "--yes"},
+              {});
+          EXPECT_EQ(other.exitCode, 0) << other.err.toStdString();
+          const int row = test::RowOf(view, c.code);
+          if (c.act == Act::kTick)
+            view.tick(row);
+          else
+            view.doubleClick(row);
+        });
     EXPECT_EQ(plan.addInDiffDBCalls, 0) << "written over the other administrator's change";
     EXPECT_TRUE(out.rows.contains(c.finalRow)) << out.rows.join(" ").toStdString();
     EXPECT_EQ(Changes(dir.path()).size(), before.size() + 1);  // the other's change only
