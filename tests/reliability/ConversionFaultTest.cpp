@@ -81,7 +81,8 @@ TEST(ConversionFault, AFailingMonthOrCurrentStockRebuildRollsTheWholeConversionB
     const test::TableSums before = test::StoreTableSums(dir.path(), test::AllOfIt());
     const ProcessResult r =
         test::RunModoraEnv(kConvert + QStringList{"--data", dir.path(), "--date", c.date}, {});
-    EXPECT_EQ(r.exitCode, 1) << r.out.toStdString() << r.err.toStdString();
+    EXPECT_EQ(r.exitCode, 1) << "signal " << r.signal << "\n"
+                             << r.out.toStdString() << r.err.toStdString();
     EXPECT_FALSE(test::ReportsFault(r)) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("the conversion failed and was rolled back")) << r.out.toStdString();
     EXPECT_TRUE(r.err.contains("启用失败。原因：")) << r.err.toStdString();

@@ -94,28 +94,42 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   std::vector<Op> a = Plan(20051, perLoop, "admin");
   std::vector<Op> b = Plan(20052, perLoop, "demo");
   const size_t killAt = a.size() / 2;
-  // Half-way through the first loop a start is killed in the middle of its
-  // work: after it took the lock, before it gave it back.
-  a[killAt] = Op{"start", "WA", "2005-04-01", "admin", true, {}};
+  // Half-way through the first loop a run is killed in the middle of its
+  // work: after it took the lock, before it gave it back. A start or cancel
+  // refused before it takes the lock (already started, not started) writes
+  // nothing and dies of nothing; then the other one is tried, and so on.
+  a[killAt].killed = true;
 
-  const auto loop = [&store](std::vector<Op>& ops) {
-    for (Op& op : ops)
-      op.result = op.killed ? test::RunModoraKilledAt(Args(op, store.path()), 40)
-                            : test::RunModoraEnv(Args(op, store.path()), {});
+  const auto loop = [&store](const std::vector<Op>& plan, std::vector<Op>& done) {
+    for (const Op& planned : plan) {
+      if (!planned.killed) {
+        done.push_back(planned);
+        done.back().result = test::RunModoraEnv(Args(planned, store.path()), {});
+        continue;
+      }
+      for (int attempt = 0; attempt < 8; ++attempt) {
+        Op op{attempt % 2 == 0 ? "start" : "cancel", "WA", "2005-04-01", planned.user, true, {}};
+        op.result = test::RunModoraKilledAt(Args(op, store.path()), 40);
+        op.killed = op.result.signal == SIGKILL;
+        done.push_back(op);
+        if (op.killed) break;
+      }
+    }
   };
-  std::thread first(loop, std::ref(a));
-  std::thread second(loop, std::ref(b));
+  std::vector<Op> doneA, doneB;
+  std::thread first(loop, std::cref(a), std::ref(doneA));
+  std::thread second(loop, std::cref(b), std::ref(doneB));
   first.join();
   second.join();
 
   int committed = 0, lockRefused = 0, staleRefused = 0, ruleRefused = 0;
   bool killedForReal = false;
-  for (const std::vector<Op>* ops : {&a, &b}) {
+  for (const std::vector<Op>* ops : {&doneA, &doneB}) {
     for (const Op& op : *ops) {
       const ProcessResult& r = op.result;
       SCOPED_TRACE((op.user + " " + op.action + " " + op.code + " " + op.date).toStdString());
       if (op.killed) {
-        killedForReal = r.signal == SIGKILL;
+        killedForReal = true;
         continue;
       }
       EXPECT_FALSE(test::ReportsFault(r)) << r.err.toStdString();
@@ -134,7 +148,7 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
       }
     }
   }
-  EXPECT_TRUE(killedForReal) << "the run meant to be killed ended by itself";
+  EXPECT_TRUE(killedForReal) << "no run could be killed in the middle of its work";
   EXPECT_TRUE(test::StoreRows(store.path(), "klsystem", "select * from Modora_Lock").isEmpty())
       << "a lock was left behind";
 
@@ -158,9 +172,10 @@ TEST(TwoAdministrators, ConcurrentChangesCommitWholeOrAreRefusedAndReplayToTheFi
   EXPECT_TRUE(actual == expected)
       << "differ: " << test::DifferingTables(expected, actual).join(", ").toStdString();
 
-  std::cout << "[ figures  ] two administrators: " << 2 * perLoop << " runs, " << committed
-            << " committed, " << lockRefused << " refused by the lock, " << staleRefused
-            << " refused as changed meanwhile, " << ruleRefused << " refused by a rule, 1 killed ("
+  std::cout << "[ figures  ] two administrators: " << doneA.size() + doneB.size() << " runs, "
+            << committed << " committed, " << lockRefused << " refused by the lock, "
+            << staleRefused << " refused as changed meanwhile, " << ruleRefused
+            << " refused by a rule, 1 killed ("
             << (logged == committed + 1 ? "its change committed" : "its change not committed")
             << ")\n";
   EXPECT_GT(committed, perLoop / 5);
