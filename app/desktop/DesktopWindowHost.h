@@ -25,7 +25,6 @@ class DesktopWindowHost final : public entry::IWindowHost {
 
   void ShowConsole(console::FrmSysStart& form) override;
   void ShowPicker(picker::FrmSelAcc_id& form) override;
-  // The conversion tool has no desktop window (yet): nothing is shown.
   void ShowExport(convert::frmExport& form) override;
 
   void setRunner(ui::ModalRunner runner) { runner_ = std::move(runner); }
