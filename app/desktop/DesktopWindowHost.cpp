@@ -50,7 +50,9 @@ void DesktopWindowHost::ShowExport(convert::frmExport& form) {
   QWidget* opener = QApplication::activeModalWidget();
   if (opener == nullptr) opener = QApplication::activeWindow();
   ui::ExportWindow window(form, opener);
+  form.setBeforeCommit(conversionHook_);
   Run(form, window.view(), runner_, window);
+  form.setBeforeCommit({});
 }
 
 }  // namespace modora::app

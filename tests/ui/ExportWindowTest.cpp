@@ -381,6 +381,9 @@ TEST_F(ExportWindowDesktop, ConfirmConvertsTheAccountSetAndTheToolClosesItsWindo
   EXPECT_EQ(query("select distinct iMonth from KLDATA_003_2005..ST_TotalAccount order by iMonth"),
             "1,2,3,4");
   EXPECT_NE(query("select count(*) from KLDATA_003_2005..CurrentStock"), "0");
+  // The desktop records the conversion in the audit trail, in its transaction.
+  EXPECT_EQ(query("select cAction, cPeriod from klsystem..Modora_AuditTrail where cAcc_Id='003'"),
+            "conversion|2005-04");
 }
 
 TEST_F(ExportWindowDesktop, WhileTheConversionRunsClosingCancellingAndPressingAgainAreIgnored) {
