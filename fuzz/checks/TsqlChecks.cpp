@@ -7,6 +7,8 @@
 
 #include <modora/ado/Error.h>
 
+#include <QSet>
+
 #include <optional>
 
 namespace modora::fuzz {
@@ -32,6 +34,41 @@ QStringList StringValues(const Tokens& tokens) {
   for (const auto& t : tokens)
     if (t.kind == TokKind::String) out << t.value;
   return out;
+}
+
+QStringList Comments(const Tokens& tokens) {
+  QStringList out;
+  for (const auto& t : tokens)
+    if (t.kind == TokKind::Space && (t.text.startsWith(QLatin1String("--")) || t.text.startsWith(QLatin1String("/*"))))
+      out << t.text;
+  return out;
+}
+
+qsizetype QuotedNames(const Tokens& tokens) {
+  qsizetype n = 0;
+  for (const auto& t : tokens) n += t.kind == TokKind::QuotedIdent ? 1 : 0;
+  return n;
+}
+
+// Words of the output that are not the input's: those the rewrites bring in.
+bool OnlyKnownWords(const Tokens& out, const Tokens& in) {
+  static const QStringList kAdded{QStringLiteral("IFNULL"), QStringLiteral("LENGTH"), QStringLiteral("MSSQL_DATETIME"),
+                                  QStringLiteral("CREATE"), QStringLiteral("TABLE"),  QStringLiteral("AS"),
+                                  QStringLiteral("LIMIT"),  QStringLiteral("INTO"),   QStringLiteral("FROM"),
+                                  QStringLiteral("ROWID"),  QStringLiteral("__MODORA_ROWID")};
+  QSet<QString> words(kAdded.begin(), kAdded.end());
+  for (const auto& t : in)
+    if (t.kind == TokKind::Word) words.insert(t.value);
+  for (const auto& t : out)
+    if (t.kind == TokKind::Word && !words.contains(t.value)) return false;
+  return true;
+}
+
+bool IsSubsequence(const QStringList& part, const QStringList& whole) {
+  qsizetype at = 0;
+  for (const QString& s : whole)
+    if (at < part.size() && part[at] == s) ++at;
+  return at == part.size();
 }
 
 void RequireCommandError(const ado::Error& e, const char* where) {
@@ -106,7 +143,15 @@ void CheckTranslation(const Tokens& statement, bool withRowid) {
   const QString in = ado::tsql::Join(statement);
   FUZZ_REQUIRE(out.has_value(), "the translation of " + Show(in) + " does not lex: " + Show(first->sql));
   FUZZ_REQUIRE(StringValues(*out) == StringValues(statement),
-          "the translation of " + Show(in) + " changed its string literals: " + Show(first->sql));
+               "the translation of " + Show(in) + " changed its string literals: " + Show(first->sql));
+  // Comments may be dropped with the text around them, never made or extended;
+  // names are only ever added (qualified), never merged.
+  FUZZ_REQUIRE(IsSubsequence(Comments(*out), Comments(statement)),
+               "the translation of " + Show(in) + " changed its comments: " + Show(first->sql));
+  FUZZ_REQUIRE(OnlyKnownWords(*out, statement),
+               "the translation of " + Show(in) + " made up a word: " + Show(first->sql));
+  FUZZ_REQUIRE(QuotedNames(*out) >= QuotedNames(statement),
+               "the translation of " + Show(in) + " merged quoted names: " + Show(first->sql));
 }
 
 }  // namespace
