@@ -69,6 +69,9 @@ void MssqlDatetime(sqlite3_context* ctx, int, sqlite3_value** argv) {
     case SQLITE_FLOAT: {
       // SQL Server reads a number as days since 1900-01-01.
       const double days = sqlite3_value_double(v);
+      // Only 1753-01-01 .. 9999-12-31 (days -53690 .. 2958463) is a datetime;
+      // anything further out would not even fit the milliseconds below.
+      if (!(days >= -53690.0 && days < 2958464.0)) break;
       QDateTime t(QDate(1900, 1, 1), QTime(0, 0));
       t = t.addMSecs(static_cast<qint64>(days * 86400000.0));
       const QDate d = t.date();
