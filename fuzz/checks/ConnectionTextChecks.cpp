@@ -33,11 +33,14 @@ void CheckParsed(const QString& text, const ado::ConnectionText& c) {
     FUZZ_REQUIRE(!key.isEmpty() && key == key.trimmed() && !key.contains(QLatin1Char('=')) &&
                 !key.contains(QLatin1Char(';')),
             "parse of " + Show(text) + " gave the key " + Show(key));
-    // value() finds the first pair of a key, in any letter case.
+    // value() finds the first pair of a key, in any letter case (ASCII case
+    // here: keys are ASCII words, and Unicode case mapping is not one to one).
+    bool ascii = true;
+    for (const QChar ch : key) ascii = ascii && ch.unicode() < 0x80;
     for (const auto& [k, v] : c.pairs()) {
       if (k.compare(key, Qt::CaseInsensitive) != 0) continue;
-      FUZZ_REQUIRE(c.value(key.toLower()) == v && c.value(key.toUpper()) == v,
-              "value(" + Show(key) + ") is not the first pair's value");
+      FUZZ_REQUIRE(c.value(key) == v && (!ascii || (c.value(key.toLower()) == v && c.value(key.toUpper()) == v)),
+                   "value(" + Show(key) + ") is not the first pair's value");
       break;
     }
     again += key + QLatin1Char('=') + Quoted(value) + QLatin1Char(';');

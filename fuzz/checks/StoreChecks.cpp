@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sqlite3.h>
 
@@ -21,6 +22,11 @@ namespace {
 QStringList Entries(const QString& dir) {
   return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                              QDir::Name);
+}
+
+QByteArray Header(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
 }
 
 // The demo store made once; each input runs on a fresh copy of it in
@@ -41,11 +47,18 @@ class StoreSandbox {
 
   const QString& store() const { return store_; }
 
+  // Copies back every file a statement changed. SQLite counts each committed
+  // write in the file's header (bytes 24..27), so a file whose header and size
+  // match the template's is the template.
   void reset() const {
-    for (const QString& f : Entries(store_)) QFile::remove(store_ + QLatin1Char('/') + f);
-    for (const QString& f : files_)
-      FUZZ_REQUIRE(QFile::copy(root_.filePath(QStringLiteral("template/")) + f, store_ + QLatin1Char('/') + f),
-              "cannot copy the store");
+    for (const QString& f : Entries(store_))
+      if (!files_.contains(f)) QFile::remove(store_ + QLatin1Char('/') + f);
+    for (const QString& f : files_) {
+      const QString from = root_.filePath(QStringLiteral("template/")) + f, to = store_ + QLatin1Char('/') + f;
+      if (Header(to) == Header(from) && QFileInfo(to).size() == QFileInfo(from).size()) continue;
+      QFile::remove(to);
+      FUZZ_REQUIRE(QFile::copy(from, to), "cannot copy the store");
+    }
   }
 
   void requireNoStrayFiles() const {

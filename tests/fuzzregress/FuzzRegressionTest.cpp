@@ -41,10 +41,12 @@ TEST_P(FuzzRegression, EveryKeptFindingPassesTheCheck) {
   }
 }
 
-// A folder moved or misspelled would make the replay above pass on nothing.
-TEST(FuzzRegressionChecks, EveryTargetHasKeptFindings) {
-  for (const Target& t : Targets())
-    EXPECT_TRUE(QDir(RegressionDir(t)).exists()) << t.name << " has no regressions folder";
+// A corpus moved or misspelled would make the replay above pass on nothing.
+TEST(FuzzRegressionChecks, EveryTargetHasItsCorpus) {
+  for (const Target& t : Targets()) {
+    const QDir corpus(QStringLiteral(MODORA_SOURCE_DIR "/fuzz/corpus/") + QLatin1String(t.name));
+    EXPECT_TRUE(corpus.exists() && !corpus.isEmpty()) << t.name << " has no corpus";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzRegression, ::testing::ValuesIn(Targets().begin(), Targets().end()),
