@@ -155,6 +155,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int conne
   try {
     if (RegisterSqlServerFunctions(db_) != SQLITE_OK) fail(sqlite3_errcode(db_));
     maxAttached_ = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    sqlite3_progress_handler(db_, 1000, &SqliteDriver::PastDeadline, this);
     setCommandTimeout(connectTimeout);
     // Reading the schema here turns a corrupt or foreign file into an error now.
     runNative(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
@@ -188,8 +189,13 @@ void SqliteDriver::requireHandle() const {
     throw Error(Error::kInvalidState, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
+int SqliteDriver::PastDeadline(void* driver) {
+  return std::chrono::steady_clock::now() > static_cast<SqliteDriver*>(driver)->deadline_ ? 1 : 0;
+}
+
 void SqliteDriver::setCommandTimeout(int seconds) {
   requireHandle();
+  commandTimeout_ = seconds < 0 ? 0 : seconds;
   sqlite3_busy_timeout(db_, seconds <= 0 ? INT_MAX : (seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000));
 }
 
@@ -209,6 +215,8 @@ void SqliteDriver::fail(int rc) const {
   const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
   long number = Error::kCommandError;
   switch (ext & 0xff) {
+    case SQLITE_INTERRUPT:  // the progress handler: the batch ran past its time
+      throw Error(Error::kTimeout, QStringLiteral("Query timeout expired"), ext);
     case SQLITE_BUSY:
     case SQLITE_LOCKED: number = Error::kTimeout; break;
     case SQLITE_CONSTRAINT: number = Error::kIntegrityViolation; break;
@@ -414,6 +422,12 @@ long SqliteDriver::runBatch(const QString& sql, Recordset* out, LockType lock) {
     std::set<QString>& p;
     ~Unpin() { p.clear(); }
   } unpin{pinned_};
+  // The batch, waits for locks included, may run for the command timeout.
+  struct Deadline {
+    std::chrono::steady_clock::time_point& d;
+    ~Deadline() { d = std::chrono::steady_clock::time_point::max(); }
+  } deadline{deadline_};
+  if (commandTimeout_ > 0) deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(commandTimeout_);
   const std::vector<tsql::Tokens> statements = tsql::SplitStatements(tsql::Tokenize(sql));
   if (statements.empty()) throw Error(Error::kCommandError, QStringLiteral("Command text was not set for the command object."));
   long affected = -1;

@@ -10,9 +10,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <ostream>
 #include <string>
 
 namespace modora::fuzz {
+
+// Test names and failure messages show the target by name.
+void PrintTo(const Target& t, std::ostream* os) { *os << t.name; }
+
 namespace {
 
 QString RegressionDir(const Target& t) {
