@@ -132,11 +132,18 @@ void CheckStore(Input data) {
     conn.open(ado::ConnectionText::embedded(sandbox.store(), QStringLiteral("KLSystem")));
     // A value as long as the store allows would make the harness run out of
     // memory; the store's own limits are not what is tested here.
-    if (auto* d = dynamic_cast<ado::SqliteDriver*>(conn.driver()))
+    // SQLite reads a text only up to a NUL character; a batch that ran such a
+    // text ran less than it was given.
+    bool nul = false;
+    if (auto* d = dynamic_cast<ado::SqliteDriver*>(conn.driver())) {
       sqlite3_limit(d->handle(), SQLITE_LIMIT_LENGTH, 1 << 20);
+      d->setTranslationObserver([&nul](const QString& sql) { nul = nul || sql.contains(QChar(u'\0')); });
+    }
     conn.setCommandTimeout(1);
+    const QString sql = Text(data.subspan(1));
     try {
-      Run(conn, data[0], Text(data.subspan(1)));
+      Run(conn, data[0], sql);
+      FUZZ_REQUIRE(!nul, "the store ran " + Show(sql) + " only up to its NUL character");
     } catch (const ado::Error&) {
       // The one error the store raises.
     }

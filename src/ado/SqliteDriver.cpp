@@ -244,9 +244,12 @@ sqlite3_stmt* SqliteDriver::prepare(const QString& sql) {
   const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()) + 1, &stmt, &tail);
   if (rc != SQLITE_OK) fail(rc);
   if (stmt == nullptr) throw Error(Error::kCommandError, QStringLiteral("Empty statement."));
-  while (tail != nullptr && *tail != '\0' && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
+  // SQLite stops reading at a NUL character: text after one is no less text
+  // of the statement, and must not be dropped without a word.
+  const char* const end = utf8.constData() + utf8.size();
+  while (tail != nullptr && tail < end && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
     ++tail;
-  if (tail != nullptr && *tail != '\0') {
+  if (tail != nullptr && tail < end) {
     sqlite3_finalize(stmt);
     throw Error(Error::kCommandError, QStringLiteral("Incorrect syntax near '%1'.").arg(QString::fromUtf8(tail).left(40)));
   }
