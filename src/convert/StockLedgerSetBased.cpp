@@ -1,0 +1,166 @@
+// The month step as a few statements over the whole month, for the embedded
+// store. It leaves the ledger exactly as the row-by-row step does, row for
+// row and AutoID for AutoID:
+//
+//  - The month's movements are read by the row-by-row step's own statement,
+//    into a work table whose rowid is the order the row-by-row step visits
+//    them in (and so whose sums are the very same numbers).
+//  - A movement goes to the first ledger row of the month — the lowest
+//    AutoID, the order the ledger's row set delivers them in — whose
+//    warehouse, item and free attributes match it the way the row-by-row
+//    step's criteria do: warehouse and item compared with the text the row
+//    set shows (a null as ''), a null free attribute matching only null, the
+//    columns' own collation throughout.
+//  - Movements without such a row add new rows, in the row-by-row order: the
+//    first movement of a combination whose warehouse and item are not null
+//    opens the row the later movements of its combination then add to; a
+//    movement with a null warehouse or item opens a row no later movement
+//    can find (a null never equals ''). A new row opens at 0 and takes the
+//    movement's figures, a null figure leaving the column's default 0.
+//  - Figures are added one movement at a time, in row-by-row order, so that
+//    every sum is the same floating-point number; a null on either side
+//    gives null. A row that receives figures has its opening quantity read
+//    back from its own text (vb_val), as the row-by-row step does.
+//  - The carry-forward into the next month is the row-by-row step's statement.
+//
+// Each statement runs under the month step's main trap; the work tables live
+// in the connection's own tempdb and go with the conversion's transaction.
+#include <modora/convert/frmExport.h>
+#include <modora/host/DbKit.h>
+
+#include "convert/ConvertSql.h"
+#include "convert/StockLedgerTraps.h"
+
+#include <QStringList>
+
+namespace modora::convert {
+namespace {
+
+// The work tables, by name in tempdb.
+const QString kMovesName = QStringLiteral("ModoraMonthMoves");
+const QString kPlanName = QStringLiteral("ModoraMonthPlan");
+const QString kStepsName = QStringLiteral("ModoraMonthSteps");
+const QString kMoves = QStringLiteral("tempdb..") + kMovesName;
+const QString kPlan = QStringLiteral("tempdb..") + kPlanName;
+const QString kSteps = QStringLiteral("tempdb..") + kStepsName;
+
+QString N(int n) { return QString::number(n); }
+
+// Drops those of the work tables that exist (a step that failed outside a
+// transaction may have left some).
+QString DropWorkTables() {
+  QStringList drops;
+  for (const QString& t : {kMovesName, kPlanName, kStepsName})
+    drops << QStringLiteral("if exists (select * from tempdb..sysobjects where name='") + t +
+                 QStringLiteral("' and type='U') drop table tempdb..") + t;
+  return drops.join(QLatin1Char(' '));
+}
+
+// The movements of the month, in the order the row-by-row step reads them.
+QString MovesIntoWorkTable(const QString& first, const QString& last) {
+  return QStringLiteral("SELECT * INTO ") + kMoves + QStringLiteral(" FROM (") +
+         sql::Movements(first, last) + QStringLiteral(") AS M");
+}
+
+// The first ledger row of the month that the row-by-row criteria of movement
+// `m` find; `m` names a row with the movement columns WC, IC, FR1, FR2.
+QString FirstLedgerRow(int month, const QString& m) {
+  return QStringLiteral("(SELECT min(ST.AutoID) FROM ST_TotalAccount AS ST WHERE ST.iMonth = ") +
+         N(month) + QStringLiteral(" AND ST.cWhCode = ISNULL(") + m +
+         QStringLiteral(".WC,'') AND ST.cInvCode = ISNULL(") + m +
+         QStringLiteral(".IC,'') AND (ST.cFree1 = ") + m + QStringLiteral(".FR1 OR ") + m +
+         QStringLiteral(".FR1 IS NULL AND ST.cFree1 IS NULL) AND (ST.cFree2 = ") + m +
+         QStringLiteral(".FR2 OR ") + m + QStringLiteral(".FR2 IS NULL AND ST.cFree2 IS NULL))");
+}
+
+// Each movement with its ledger row (null: none yet) and the anchor of its
+// combination: the first of its movements whose warehouse and item are not
+// null, which opens the row for the others when the ledger has none.
+QString PlanIntoWorkTable(int month) {
+  return QStringLiteral(
+             "SELECT M.rowid AS seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, "
+             "M.OUT_Num, ") +
+         FirstLedgerRow(month, QStringLiteral("M")) +
+         QStringLiteral(
+             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.rowid END) "
+             "OVER (PARTITION BY ISNULL(M.WC,'') COLLATE NOCASE, ISNULL(M.IC,'') COLLATE NOCASE, "
+             "M.FR1 COLLATE NOCASE, M.FR2 COLLATE NOCASE) AS anchor INTO ") +
+         kPlan + QStringLiteral(" FROM ") + kMoves + QStringLiteral(" AS M");
+}
+
+// The rows the movements without a ledger row open, in row-by-row order.
+QString NewLedgerRows(int month) {
+  return QStringLiteral(
+             "INSERT INTO ST_TotalAccount(iMonth,cWhCode,cInvCode,cFree1,cFree2,iBeginQuantity,"
+             "iBeginNum,iIncomeQuantity,iIncomeNum,iSentOutQuantity,iSentOutNum) SELECT ") +
+         N(month) +
+         QStringLiteral(
+             ", WC, IC, FR1, FR2, 0, 0, ISNULL(IN_Q,0), ISNULL(IN_Num,0), ISNULL(OUT_Q,0), "
+             "ISNULL(OUT_Num,0) FROM ") +
+         kPlan +
+         QStringLiteral(" WHERE target IS NULL AND (anchor IS NULL OR seq <= anchor) ORDER BY seq");
+}
+
+// The later movements of a combination find the row its anchor opened.
+QString FindOpenedRows(int month) {
+  return QStringLiteral("UPDATE ") + kPlan + QStringLiteral(" SET target = ") +
+         FirstLedgerRow(month, kPlanName) +
+         QStringLiteral(" WHERE target IS NULL AND seq > anchor");
+}
+
+// The movements of each ledger row numbered in row-by-row order.
+QString StepsIntoWorkTable() {
+  return QStringLiteral(
+             "SELECT target, row_number() OVER (PARTITION BY target ORDER BY seq) AS step, IN_Q, "
+             "IN_Num, OUT_Q, OUT_Num INTO ") +
+         kSteps + QStringLiteral(" FROM ") + kPlan + QStringLiteral(" WHERE target IS NOT NULL");
+}
+
+QString StepCount() { return QStringLiteral("SELECT max(step) FROM ") + kSteps; }
+
+// The step-th movement of every ledger row added to it.
+QString AddStep(int step) {
+  return QStringLiteral(
+             "UPDATE ST_TotalAccount SET iBeginQuantity = vb_val(iBeginQuantity), "
+             "iIncomeQuantity = S.IN_Q + iIncomeQuantity, iIncomeNum = S.IN_Num + iIncomeNum, "
+             "iSentOutQuantity = S.OUT_Q + iSentOutQuantity, iSentOutNum = S.OUT_Num + "
+             "iSentOutNum FROM ") +
+         kSteps + QStringLiteral(" AS S WHERE S.target = ST_TotalAccount.AutoID AND S.step = ") +
+         N(step);
+}
+
+}  // namespace
+
+bool frmExport::monthStepSetBased(QString& cAccID, qint16& ciYear, qint16& iMonth) {
+  SetBusyCursor(true);
+  bool result = false;
+  try {
+    const QString first =
+        underMainTrap([&] { return GetAPeriodMonthFirstDay(cAccID, ciYear, iMonth); });
+    const QString last =
+        underMainTrap([&] { return GetAPeriodMonthLastDay(cAccID, ciYear, iMonth); });
+    const auto run = [&](const QString& statement) {
+      underMainTrap([&] { connection().Execute(statement); });
+    };
+    run(DropWorkTables());
+    run(MovesIntoWorkTable(first, last));
+    run(PlanIntoWorkTable(iMonth));
+    run(NewLedgerRows(iMonth));
+    run(FindOpenedRows(iMonth));
+    run(StepsIntoWorkTable());
+    const int steps = underMainTrap([&] {
+      ado::Recordset rs = connection().OpenRecordset(StepCount());
+      return rs.eof() ? 0 : static_cast<int>(rs.field(0).toInt());
+    });
+    for (int step = 1; step <= steps; ++step) run(AddStep(step));
+    run(DropWorkTables());
+    if (iMonth < 12) run(sql::CarryForward(iMonth));
+    result = true;
+  } catch (const MonthFailed&) {
+    result = false;
+  }
+  SetBusyCursor(false);
+  return result;
+}
+
+}  // namespace modora::convert
