@@ -2,9 +2,9 @@
 // store. It leaves the ledger exactly as the row-by-row step does, row for
 // row and AutoID for AutoID:
 //
-//  - The month's movements are read by the row-by-row step's own statement,
-//    into a work table whose rowid is the order the row-by-row step visits
-//    them in (and so whose sums are the very same numbers).
+//  - The month's movements are read by the row-by-row step's own statement
+//    (so its sums are the very same numbers) into a work table that numbers
+//    them in the order the row-by-row step visits them.
 //  - A movement goes to the first ledger row of the month — the lowest
 //    AutoID, the order the ledger's row set delivers them in — whose
 //    warehouse, item and free attributes match it the way the row-by-row
@@ -39,10 +39,8 @@ namespace {
 // The work tables, by name in tempdb.
 const QString kMovesName = QStringLiteral("ModoraMonthMoves");
 const QString kPlanName = QStringLiteral("ModoraMonthPlan");
-const QString kStepsName = QStringLiteral("ModoraMonthSteps");
 const QString kMoves = QStringLiteral("tempdb..") + kMovesName;
 const QString kPlan = QStringLiteral("tempdb..") + kPlanName;
-const QString kSteps = QStringLiteral("tempdb..") + kStepsName;
 
 QString N(int n) { return QString::number(n); }
 
@@ -50,15 +48,32 @@ QString N(int n) { return QString::number(n); }
 // transaction may have left some).
 QString DropWorkTables() {
   QStringList drops;
-  for (const QString& t : {kMovesName, kPlanName, kStepsName})
+  for (const QString& t : {kMovesName, kPlanName})
     drops << QStringLiteral("if exists (select * from tempdb..sysobjects where name='") + t +
                  QStringLiteral("' and type='U') drop table tempdb..") + t;
   return drops.join(QLatin1Char(' '));
 }
 
-// The movements of the month, in the order the row-by-row step reads them.
-QString MovesIntoWorkTable(const QString& first, const QString& last) {
-  return QStringLiteral("SELECT * INTO ") + kMoves + QStringLiteral(" FROM (") +
+// The movements of the month, numbered (seq) in the order the row-by-row
+// step reads them, with the key that tells which of them find the same
+// ledger rows: warehouse and item as the criteria show them (null as ''),
+// the free attributes as they are, all compared without regard to case like
+// the ledger's columns.
+QString CreateMovesTable() {
+  return QStringLiteral("CREATE TABLE ") + kMoves +
+         QStringLiteral(
+             " (seq INTEGER PRIMARY KEY, WC, IC, FR1, FR2, IN_Q, IN_Num, OUT_Q, OUT_Num, "
+             "kWC TEXT COLLATE NOCASE, kIC TEXT COLLATE NOCASE, kFR1 TEXT COLLATE NOCASE, "
+             "kFR2 TEXT COLLATE NOCASE)");
+}
+
+QString FillMovesTable(const QString& first, const QString& last) {
+  return QStringLiteral("INSERT INTO ") + kMoves +
+         QStringLiteral(
+             "(WC, IC, FR1, FR2, IN_Q, IN_Num, OUT_Q, OUT_Num, kWC, kIC, kFR1, kFR2) SELECT WC, "
+             "IC, "
+             "FR1, FR2, IN_Q, IN_Num, OUT_Q, OUT_Num, ISNULL(WC,''), ISNULL(IC,''), FR1, FR2 FROM "
+             "(") +
          sql::Movements(first, last) + QStringLiteral(") AS M");
 }
 
@@ -73,19 +88,25 @@ QString FirstLedgerRow(int month, const QString& m) {
          QStringLiteral(".FR2 OR ") + m + QStringLiteral(".FR2 IS NULL AND ST.cFree2 IS NULL))");
 }
 
-// Each movement with its ledger row (null: none yet) and the anchor of its
-// combination: the first of its movements whose warehouse and item are not
-// null, which opens the row for the others when the ledger has none.
+// Each movement with
+//  - target: its ledger row, null when the ledger has none yet;
+//  - anchor: the first movement so far of its combination whose warehouse
+//    and item are not null (null while there is none) — that one opens the
+//    row the later ones find; the movements before it open rows no one
+//    finds;
+//  - step: its place among the movements of its combination, the order in
+//    which their figures are added to the one row they share.
 QString PlanIntoWorkTable(int month) {
+  const QString combination =
+      QStringLiteral(" OVER (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq)");
   return QStringLiteral(
-             "SELECT M.rowid AS seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, "
-             "M.OUT_Num, ") +
+             "SELECT M.seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, M.OUT_Num, ") +
          FirstLedgerRow(month, QStringLiteral("M")) +
          QStringLiteral(
-             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.rowid END) "
-             "OVER (PARTITION BY ISNULL(M.WC,'') COLLATE NOCASE, ISNULL(M.IC,'') COLLATE NOCASE, "
-             "M.FR1 COLLATE NOCASE, M.FR2 COLLATE NOCASE) AS anchor INTO ") +
-         kPlan + QStringLiteral(" FROM ") + kMoves + QStringLiteral(" AS M");
+             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.seq END)") +
+         combination + QStringLiteral(" AS anchor, row_number()") + combination +
+         QStringLiteral(" AS step INTO ") + kPlan + QStringLiteral(" FROM ") + kMoves +
+         QStringLiteral(" AS M");
 }
 
 // The rows the movements without a ledger row open, in row-by-row order.
@@ -98,34 +119,30 @@ QString NewLedgerRows(int month) {
              ", WC, IC, FR1, FR2, 0, 0, ISNULL(IN_Q,0), ISNULL(IN_Num,0), ISNULL(OUT_Q,0), "
              "ISNULL(OUT_Num,0) FROM ") +
          kPlan +
-         QStringLiteral(" WHERE target IS NULL AND (anchor IS NULL OR seq <= anchor) ORDER BY seq");
+         QStringLiteral(" WHERE target IS NULL AND (anchor IS NULL OR seq = anchor) ORDER BY seq");
 }
 
 // The later movements of a combination find the row its anchor opened.
 QString FindOpenedRows(int month) {
   return QStringLiteral("UPDATE ") + kPlan + QStringLiteral(" SET target = ") +
          FirstLedgerRow(month, kPlanName) +
-         QStringLiteral(" WHERE target IS NULL AND seq > anchor");
+         QStringLiteral(" WHERE target IS NULL AND seq <> anchor");
 }
 
-// The movements of each ledger row numbered in row-by-row order.
-QString StepsIntoWorkTable() {
-  return QStringLiteral(
-             "SELECT target, row_number() OVER (PARTITION BY target ORDER BY seq) AS step, IN_Q, "
-             "IN_Num, OUT_Q, OUT_Num INTO ") +
-         kSteps + QStringLiteral(" FROM ") + kPlan + QStringLiteral(" WHERE target IS NOT NULL");
+QString StepCount() {
+  return QStringLiteral("SELECT max(step) FROM ") + kPlan +
+         QStringLiteral(" WHERE target IS NOT NULL");
 }
 
-QString StepCount() { return QStringLiteral("SELECT max(step) FROM ") + kSteps; }
-
-// The step-th movement of every ledger row added to it.
+// The figures of every movement at `step` added to its ledger row: one
+// movement per row at a time, so that each sum is added in row-by-row order.
 QString AddStep(int step) {
   return QStringLiteral(
              "UPDATE ST_TotalAccount SET iBeginQuantity = vb_val(iBeginQuantity), "
-             "iIncomeQuantity = S.IN_Q + iIncomeQuantity, iIncomeNum = S.IN_Num + iIncomeNum, "
-             "iSentOutQuantity = S.OUT_Q + iSentOutQuantity, iSentOutNum = S.OUT_Num + "
+             "iIncomeQuantity = P.IN_Q + iIncomeQuantity, iIncomeNum = P.IN_Num + iIncomeNum, "
+             "iSentOutQuantity = P.OUT_Q + iSentOutQuantity, iSentOutNum = P.OUT_Num + "
              "iSentOutNum FROM ") +
-         kSteps + QStringLiteral(" AS S WHERE S.target = ST_TotalAccount.AutoID AND S.step = ") +
+         kPlan + QStringLiteral(" AS P WHERE P.target = ST_TotalAccount.AutoID AND P.step = ") +
          N(step);
 }
 
@@ -143,11 +160,11 @@ bool frmExport::monthStepSetBased(QString& cAccID, qint16& ciYear, qint16& iMont
       underMainTrap([&] { connection().Execute(statement); });
     };
     run(DropWorkTables());
-    run(MovesIntoWorkTable(first, last));
+    run(CreateMovesTable());
+    run(FillMovesTable(first, last));
     run(PlanIntoWorkTable(iMonth));
     run(NewLedgerRows(iMonth));
     run(FindOpenedRows(iMonth));
-    run(StepsIntoWorkTable());
     const int steps = underMainTrap([&] {
       ado::Recordset rs = connection().OpenRecordset(StepCount());
       return rs.eof() ? 0 : static_cast<int>(rs.field(0).toInt());

@@ -165,7 +165,7 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
 
   // The set-based month step's work tables, dropped before and after it.
   QString dropWorkTables;
-  for (const char* table : {"ModoraMonthMoves", "ModoraMonthPlan", "ModoraMonthSteps"})
+  for (const char* table : {"ModoraMonthMoves", "ModoraMonthPlan"})
     dropWorkTables += QStringLiteral(
                           "%1if exists (select * from tempdb..sysobjects where name='%2' "
                           "and type='U') drop table tempdb..%2")
@@ -227,8 +227,14 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
       // The month step, set-based: the movements into a work table, each
       // movement's ledger row, the new rows, the figures, the carry-forward.
       << "Execute:" + dropWorkTables
-      << "Execute:SELECT * INTO tempdb..ModoraMonthMoves FROM ( SELECT R.cWhCode AS WC, "
-         "Rs.cInvCode "
+      << "Execute:CREATE TABLE tempdb..ModoraMonthMoves (seq INTEGER PRIMARY KEY, WC, IC, FR1, "
+         "FR2, "
+         "IN_Q, IN_Num, OUT_Q, OUT_Num, kWC TEXT COLLATE NOCASE, kIC TEXT COLLATE NOCASE, kFR1 "
+         "TEXT "
+         "COLLATE NOCASE, kFR2 TEXT COLLATE NOCASE)"
+      << "Execute:INSERT INTO tempdb..ModoraMonthMoves(WC, IC, FR1, FR2, IN_Q, IN_Num, OUT_Q, "
+         "OUT_Num, kWC, kIC, kFR1, kFR2) SELECT WC, IC, FR1, FR2, IN_Q, IN_Num, OUT_Q, OUT_Num, "
+         "ISNULL(WC,''), ISNULL(IC,''), FR1, FR2 FROM ( SELECT R.cWhCode AS WC, Rs.cInvCode "
          "AS IC, Rs.cFree1 AS FR1, Rs.cFree2 AS FR2,Sum((Case When R.bRdFlag<>0 Then Rs.iQuantity "
          "Else 0 End)) AS IN_Q,Sum((Case When R.bRdFlag<>0 Then Rs.iNum Else 0 End)) AS "
          "IN_Num,Sum((Case When R.bRdFlag<>0 Then 0 Else Rs.iQuantity End)) AS OUT_Q, Sum((Case "
@@ -239,32 +245,27 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
          "R.dDate "
          ">= '2005-01-01' AND R.dDate <= '2005-01-31'  GROUP BY R.cWhCode, Rs.cInvCode, Rs.cFree1, "
          "Rs.cFree2, R.bRdFlag ) AS M"
-      << "Execute:SELECT M.rowid AS seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, "
-         "M.OUT_Num, " +
+      << "Execute:SELECT M.seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, M.OUT_Num, " +
              firstLedgerRow("M") +
-             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.rowid END) "
-             "OVER (PARTITION BY ISNULL(M.WC,'') COLLATE NOCASE, ISNULL(M.IC,'') COLLATE NOCASE, "
-             "M.FR1 COLLATE NOCASE, M.FR2 COLLATE NOCASE) AS anchor INTO tempdb..ModoraMonthPlan "
-             "FROM tempdb..ModoraMonthMoves AS M"
+             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.seq END) "
+             "OVER (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq) AS anchor, "
+             "row_number() OVER (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq) AS step "
+             "INTO tempdb..ModoraMonthPlan FROM tempdb..ModoraMonthMoves AS M"
       << "Execute:INSERT INTO "
          "ST_TotalAccount(iMonth,cWhCode,cInvCode,cFree1,cFree2,iBeginQuantity,iBeginNum,"
          "iIncomeQuantity,iIncomeNum,iSentOutQuantity,iSentOutNum) SELECT 1, WC, IC, FR1, FR2, 0, "
          "0, "
          "ISNULL(IN_Q,0), ISNULL(IN_Num,0), ISNULL(OUT_Q,0), ISNULL(OUT_Num,0) FROM "
-         "tempdb..ModoraMonthPlan WHERE target IS NULL AND (anchor IS NULL OR seq <= anchor) ORDER "
+         "tempdb..ModoraMonthPlan WHERE target IS NULL AND (anchor IS NULL OR seq = anchor) ORDER "
          "BY seq"
       << "Execute:UPDATE tempdb..ModoraMonthPlan SET target = " +
-             firstLedgerRow("ModoraMonthPlan") + " WHERE target IS NULL AND seq > anchor"
-      << "Execute:SELECT target, row_number() OVER (PARTITION BY target ORDER BY seq) AS step, "
-         "IN_Q, "
-         "IN_Num, OUT_Q, OUT_Num INTO tempdb..ModoraMonthSteps FROM tempdb..ModoraMonthPlan WHERE "
-         "target IS NOT NULL"
-      << "Open0:SELECT max(step) FROM tempdb..ModoraMonthSteps"
+             firstLedgerRow("ModoraMonthPlan") + " WHERE target IS NULL AND seq <> anchor"
+      << "Open0:SELECT max(step) FROM tempdb..ModoraMonthPlan WHERE target IS NOT NULL"
       << "Execute:UPDATE ST_TotalAccount SET iBeginQuantity = vb_val(iBeginQuantity), "
-         "iIncomeQuantity = S.IN_Q + iIncomeQuantity, iIncomeNum = S.IN_Num + iIncomeNum, "
-         "iSentOutQuantity = S.OUT_Q + iSentOutQuantity, iSentOutNum = S.OUT_Num + iSentOutNum "
+         "iIncomeQuantity = P.IN_Q + iIncomeQuantity, iIncomeNum = P.IN_Num + iIncomeNum, "
+         "iSentOutQuantity = P.OUT_Q + iSentOutQuantity, iSentOutNum = P.OUT_Num + iSentOutNum "
          "FROM "
-         "tempdb..ModoraMonthSteps AS S WHERE S.target = ST_TotalAccount.AutoID AND S.step = 1"
+         "tempdb..ModoraMonthPlan AS P WHERE P.target = ST_TotalAccount.AutoID AND P.step = 1"
       << "Execute:" + dropWorkTables
       << "Execute:INSERT INTO ST_TotalAccount "
          "(cWhCode,cInvCode,cBatch,cFree1,cFree2,iMonth,iBeginQuantity,iBeginNum,iIncomeQuantity,"

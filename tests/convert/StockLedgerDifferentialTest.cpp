@@ -33,6 +33,7 @@
 #include <QDate>
 #include <functional>
 #include <random>
+#include <tuple>
 
 namespace modora {
 namespace {
@@ -226,8 +227,8 @@ void DocumentLine(test::ConvertFixture& f, int id, const QString& inv, const QSt
 
 // A ledger and a year of documents for the month step's corners, the same
 // for the same seed. Every seed has them all: duplicate batches, receipts
-// and issues of one combination in one month, a month without documents,
-// documents in month 12.
+// and issues of one combination in one month, a null warehouse and a null
+// item beside '' ones, a month without documents, documents in month 12.
 void MakeUpMonths(test::ConvertFixture& f, quint32 seed) {
   Draw d(seed);
   const auto free = [&] { return d.pick({"<null>", "", "a", "A", "b"}); };
@@ -260,6 +261,21 @@ void MakeUpMonths(test::ConvertFixture& f, quint32 seed) {
       const int doc = Document(f, id, w, flag, flag[0] == '0' || flag[0] == 'n' ? "11" : "01",
                                QDate(2005, month, 3));
       DocumentLine(f, doc, i, f1, f2, "<null>", Figure(d, false), Figure(d, true));
+    }
+    if (month == 2 + static_cast<int>(seed % 10)) {
+      // A null warehouse or item reads as '' in the criteria but is stored
+      // as null: its row is found by no later movement, while the '' one is.
+      for (const auto& [whCode, item, flag] : {std::tuple{"<null>", "I9", "1"},
+                                               {"", "I9", "1"},
+                                               {"", "I9", "0"},
+                                               {"W1", "<null>", "1"},
+                                               {"W1", "", "0"},
+                                               {"W1", "", "1"}}) {
+        const int doc = Document(f, id, QString::fromUtf8(whCode), QString::fromUtf8(flag),
+                                 flag[0] == '1' ? "01" : "11", QDate(2005, month, 5));
+        DocumentLine(f, doc, QString::fromUtf8(item), "<null>", "<null>", "<null>",
+                     Figure(d, false), Figure(d, true));
+      }
     }
     for (int k = d.below(5); k > 0; --k) {
       const QString whCode = d.chance(6) ? QStringLiteral("<null>") : wh();
@@ -317,7 +333,7 @@ TEST(StockLedgerDifferential, AFailingSetBasedStatementGoesThroughTheMainTrap) {
   const QString busy = "总账正在被其他人使用，请稍候在进行结账,重试吗？|69|库存管理";
   const Case cases[] = {
       {"the movements, locked and retried",
-       "SELECT * INTO tempdb..ModoraMonthMoves",
+       "INSERT INTO tempdb..ModoraMonthMoves",
        host::IDbKit::kErrLocked,
        {msgbox::kAnswerRetry},
        true,
