@@ -10,12 +10,13 @@
 namespace modora::bench {
 
 struct BenchConfig {
-  QString root;                   // stores and work copies live here
-  QString self;                   // this program, for the memory probe
-  bool quick = false;             // small sizes, for trying the benchmarks out
-  int repetitions = 9;            // of the short benchmarks
-  int longRepetitions = 3;        // of the conversions
-  bool oracleAtFullSize = false;  // run the row-by-row conversion at 1M lines once
+  QString root;                       // stores and work copies live here
+  QString self;                       // this program, for the memory probe
+  bool quick = false;                 // small sizes, for trying the benchmarks out
+  int repetitions = 9;                // of the short benchmarks
+  int longRepetitions = 3;            // of the conversions
+  bool skipOracleAtFullSize = false;  // leave out the row-by-row conversion at 1M lines
+  bool profile = false;               // where one conversion of the largest store spends its time
 };
 
 // A group of scenarios: registers its benchmarks, prepares what they need

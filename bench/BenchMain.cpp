@@ -1,10 +1,13 @@
 // modora_bench: every scenario against its reference in one run, one table.
 //
-//   modora_bench [--quick] [--data DIR] [--repetitions N] [--oracle-full]
+//   modora_bench [--quick] [--data DIR] [--repetitions N] [--no-oracle-full] [--profile]
 //                [--benchmark_filter=...]
 //
-// --quick uses small stores, to try the benchmarks out; --oracle-full also
-// runs the row-by-row conversion at the largest size (once; it takes long).
+// --quick uses small stores, to try the benchmarks out; --no-oracle-full
+// leaves out the row-by-row conversion at the largest size (run once, it
+// takes minutes) and extrapolates it instead; --profile adds, below the
+// table, where one conversion of the largest store spends its time,
+// statement by statement.
 // Generated stores are kept in DIR (default: bench-data next to the program)
 // and reused by later runs.
 #include "BenchContext.h"
@@ -33,8 +36,10 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (a == QLatin1String("--quick")) {
       config.quick = true;
-    } else if (a == QLatin1String("--oracle-full")) {
-      config.oracleAtFullSize = true;
+    } else if (a == QLatin1String("--profile")) {
+      config.profile = true;
+    } else if (a == QLatin1String("--no-oracle-full")) {
+      config.skipOracleAtFullSize = true;
     } else if (a == QLatin1String("--data") && hasValue) {
       config.root = QString::fromLocal8Bit(argv[++i]);
     } else if (a == QLatin1String("--repetitions") && hasValue) {
@@ -47,7 +52,7 @@ int main(int argc, char** argv) {
   }
   config.root = QDir(config.root).absolutePath();
   QDir().mkpath(config.root);
-  if (!probe.isEmpty()) return RunMemoryProbe(config, probe);
+  if (!probe.isEmpty()) return RunMemoryProbe(probe);
 
   int restCount = static_cast<int>(rest.size());
   benchmark::Initialize(&restCount, rest.data());

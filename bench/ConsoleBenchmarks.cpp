@@ -188,13 +188,23 @@ class ConsoleScenarios final : public Scenarios {
 
   std::vector<QString> notes() const override {
     std::vector<QString> out;
-    if (loadCapture_)
-      out.push_back(
-          QStringLiteral("1: the reference replays %1 captured statements per load (%2 before it, "
-                         "untimed); two captured loads ran the same statements: %3")
-              .arg(StatementCount(loadCapture_->window))
-              .arg(StatementCount(loadCapture_->setup))
-              .arg(loadCapture_->steady ? QStringLiteral("yes") : QStringLiteral("NO")));
+    if (loadCapture_) {
+      int attach = 0, detach = 0, opens = 0;
+      for (const SqlEvent& e : loadCapture_->window) {
+        attach += e.text.startsWith("ATTACH") ? 1 : 0;
+        detach += e.text.startsWith("DETACH") ? 1 : 0;
+        opens += e.kind == SqlEvent::Kind::Open ? 1 : 0;
+      }
+      out.push_back(QStringLiteral("1: the reference replays %1 captured statements per load (%2 "
+                                   "connections opened, %3 ATTACH, %4 DETACH; %5 statements before "
+                                   "it, untimed); two captured loads ran the same statements: %6")
+                        .arg(StatementCount(loadCapture_->window))
+                        .arg(opens)
+                        .arg(attach)
+                        .arg(detach)
+                        .arg(StatementCount(loadCapture_->setup))
+                        .arg(loadCapture_->steady ? QStringLiteral("yes") : QStringLiteral("NO")));
+    }
     if (startCapture_)
       out.push_back(
           QStringLiteral("2: the reference replays the write's transaction: %1 statements from "

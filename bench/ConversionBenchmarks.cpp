@@ -3,6 +3,7 @@
 #include "BenchSession.h"
 #include "BenchStores.h"
 #include "RawConversion.h"
+#include "SqlCapture.h"
 
 #include <modora/console/FrmSysStart.h>
 #include <modora/console/MemoryConsoleView.h>
@@ -13,7 +14,9 @@
 #include <sys/resource.h>
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -142,10 +145,10 @@ class ConversionScenarios final : public Scenarios {
       add("convert_" + s.label + "_best_sql", config_.longRepetitions,
           [this, s] { return best(s.label); });
     }
-    // The row-by-row step at the two smaller sizes (its line through them
-    // gives the extrapolation to the largest), and at the largest on request.
+    // The row-by-row step at every size; at the largest it can be left out
+    // (its line through the two smaller sizes then gives an extrapolation).
     for (size_t i = 0; i < sizes.size(); ++i) {
-      if (i + 1 == sizes.size() && !config_.oracleAtFullSize) continue;
+      if (i + 1 == sizes.size() && config_.skipOracleAtFullSize) continue;
       const Size s = sizes[i];
       add("convert_" + s.label + "_row_by_row", i == 0 ? config_.longRepetitions : 1,
           [this, s] { return rowByRow(s.label); });
@@ -154,10 +157,12 @@ class ConversionScenarios final : public Scenarios {
 
   void afterRun(const MedianReporter& m) override {
     const Size largest = Sizes(config_.quick).back();
+    if (config_.profile) profile(largest.label);
     if (!m.ms(("convert_" + largest.label).toStdString())) return;  // not asked for
     QProcess probe;
-    probe.start(config_.self, {QStringLiteral("--memory-probe"), stores_.at(largest.label).dir(),
-                               QStringLiteral("--data"), config_.root});
+    probe.start(config_.self,
+                {QStringLiteral("--memory-probe"), stores_.at(largest.label).freshCopy(),
+                 QStringLiteral("--data"), config_.root});
     if (!probe.waitForFinished(-1) || probe.exitCode() != 0) {
       memoryNote_ = QStringLiteral("the memory probe failed: ") +
                     QString::fromUtf8(probe.readAllStandardError());
@@ -171,19 +176,64 @@ class ConversionScenarios final : public Scenarios {
     }
   }
 
+  // One conversion of the product with every statement's time taken by
+  // SQLite; the statements grouped by their text with the numbers left out.
+  void profile(const QString& label) {
+    const QString dir = stores_.at(label).freshCopy();
+    SqlEvents events;
+    {
+      CaptureScope capture(dir, CaptureScope::Kind::Profile);
+      Convert(dir, Method::SetBased);
+      events = capture.events();
+    }
+    struct Group {
+      double ms = 0;
+      int count = 0;
+    };
+    std::map<QString, Group> groups;
+    double total = 0;
+    static const QRegularExpression kNumbers(QStringLiteral("\\b\\d+\\b|'[^']*'"));
+    for (const SqlEvent& e : events) {
+      if (e.kind != SqlEvent::Kind::Profile) continue;
+      const double ms = e.connection.toLongLong() / 1e6;
+      QString key = QString::fromUtf8(e.text).simplified();
+      key.replace(kNumbers, QStringLiteral("#"));
+      Group& g = groups[key.left(110)];
+      g.ms += ms;
+      ++g.count;
+      total += ms;
+    }
+    std::vector<std::pair<QString, Group>> sorted(groups.begin(), groups.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+    profileNotes_.push_back(
+        QStringLiteral("3 profile of one conversion of %1 lines: %2 in SQLite statements")
+            .arg(label, FormatMs(total)));
+    for (size_t i = 0; i < sorted.size() && i < 12; ++i)
+      profileNotes_.push_back(QStringLiteral("    %1%  %2  x%3  %4")
+                                  .arg(100.0 * sorted[i].second.ms / total, 5, 'f', 1)
+                                  .arg(FormatMs(sorted[i].second.ms), 9)
+                                  .arg(sorted[i].second.count, -4)
+                                  .arg(sorted[i].first));
+  }
+
   std::vector<TableRow> rows(const MedianReporter& m) const override {
     const std::vector<Size> sizes = Sizes(config_.quick);
     const QString small = sizes.front().label, middle = sizes[1].label, large = sizes.back().label;
     const auto ms = [&](const QString& name) { return m.ms(name.toStdString()); };
     std::vector<TableRow> out;
 
-    // (a): measured at the smaller sizes; at the largest measured on request,
-    // otherwise extrapolated along the line through the two measured points.
+    // (a): measured at every size (at the larger two once: it takes long);
+    // when it was left out at the largest, extrapolated along the line
+    // through the two smaller sizes.
+    out.push_back(RatioRow(QStringLiteral("3a conversion %1 lines vs row-by-row (a)").arg(small),
+                           ms("convert_" + small), ms("convert_" + small + "_row_by_row"), 20,
+                           true));
     out.push_back(
-        RatioRow(QStringLiteral("3a conversion %1 lines vs row-by-row (a), measured").arg(small),
-                 ms("convert_" + small), ms("convert_" + small + "_row_by_row"), 20, true));
+        RatioRow(QStringLiteral("3a conversion %1 lines vs row-by-row (a), run once").arg(middle),
+                 ms("convert_" + middle), ms("convert_" + middle + "_row_by_row"), 20, true));
     std::optional<double> oracleLarge = ms("convert_" + large + "_row_by_row");
-    QString how = QStringLiteral("measured once");
+    QString how = QStringLiteral("run once");
     if (!oracleLarge) {
       const auto a = ms("convert_" + small + "_row_by_row"),
                  b = ms("convert_" + middle + "_row_by_row");
@@ -193,10 +243,9 @@ class ConversionScenarios final : public Scenarios {
       }
       how = QStringLiteral("extrapolated");
     }
-    TableRow large1 =
+    out.push_back(
         RatioRow(QStringLiteral("3a conversion %1 lines vs row-by-row (a), %2").arg(large, how),
-                 ms("convert_" + large), oracleLarge, 20, true);
-    out.push_back(large1);
+                 ms("convert_" + large), oracleLarge, 20, true));
     for (const Size& s : sizes)
       out.push_back(
           RatioRow(QStringLiteral("3b conversion %1 lines vs best set-based SQL (b)").arg(s.label),
@@ -262,6 +311,7 @@ class ConversionScenarios final : public Scenarios {
                          "(%1 MB of it before the conversion began)")
               .arg(startKb_ / 1024.0, 0, 'f', 0));
     if (!memoryNote_.isEmpty()) out.push_back(QStringLiteral("3c: ") + memoryNote_);
+    out.insert(out.end(), profileNotes_.begin(), profileNotes_.end());
     return out;
   }
 
@@ -304,6 +354,7 @@ class ConversionScenarios final : public Scenarios {
   long peakKb_ = 0;
   long startKb_ = 0;
   QString memoryNote_;
+  std::vector<QString> profileNotes_;
 };
 
 }  // namespace
@@ -312,9 +363,7 @@ std::unique_ptr<Scenarios> MakeConversionScenarios(const BenchConfig& config) {
   return std::make_unique<ConversionScenarios>(config);
 }
 
-int RunMemoryProbe(const BenchConfig& config, const QString& pristineDir) {
-  const QString dir = config.root + QStringLiteral("/work/memory-probe");
-  CopyFolder(pristineDir, dir);
+int RunMemoryProbe(const QString& dir) {
   const long start = PeakKb();
   Convert(dir, Method::SetBased);
   QTextStream(stdout) << "peak-kb " << PeakKb() << " start-kb " << start << '\n';

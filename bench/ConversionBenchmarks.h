@@ -13,8 +13,9 @@ namespace modora::bench {
 
 std::unique_ptr<Scenarios> MakeConversionScenarios(const BenchConfig& config);
 
-// The memory probe's side: converts a copy of the store in `pristineDir` in
-// this process and prints "peak-kb N start-kb M". Returns the exit status.
-int RunMemoryProbe(const BenchConfig& config, const QString& pristineDir);
+// The memory probe's side: converts the store in `dir` in this process and
+// prints "peak-kb N start-kb M" (the peak resident set, and what it was
+// before the conversion began). Returns the exit status.
+int RunMemoryProbe(const QString& dir);
 
 }  // namespace modora::bench

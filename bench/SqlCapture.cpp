@@ -12,18 +12,21 @@ namespace modora::bench {
 namespace {
 
 const char kCaptureFile[] = "/.sql-capture";
+const char kProfileFile[] = "/.sql-profile";
 
-// The capture file of a connection: in the folder of its main database, when
-// that folder is being captured.
-QByteArray CaptureFileOf(sqlite3* db) {
+// The file `name` in the folder of a connection's main database, when it
+// exists: the folder is being captured (or profiled).
+QByteArray MarkerFileOf(sqlite3* db, const char* name) {
   const char* main = sqlite3_db_filename(db, "main");
   if (main == nullptr || *main == '\0') return {};
   QByteArray dir(main);
   const qsizetype slash = dir.lastIndexOf('/');
   if (slash < 0) return {};
-  QByteArray file = dir.left(slash) + kCaptureFile;
+  QByteArray file = dir.left(slash) + name;
   return QFileInfo::exists(QString::fromLocal8Bit(file)) ? file : QByteArray();
 }
+
+QByteArray CaptureFileOf(sqlite3* db) { return MarkerFileOf(db, kCaptureFile); }
 
 QByteArray IdOf(const void* db) { return QByteArray::number(reinterpret_cast<quintptr>(db), 16); }
 
@@ -52,6 +55,12 @@ int OnTrace(unsigned type, void*, void* p, void* x) {
     char* expanded = sqlite3_expanded_sql(stmt);
     Append(file, 'S', IdOf(db), QByteArray(expanded != nullptr ? expanded : unexpanded));
     sqlite3_free(expanded);
+  } else if (type == SQLITE_TRACE_PROFILE) {
+    auto* stmt = static_cast<sqlite3_stmt*>(p);
+    const QByteArray file = MarkerFileOf(sqlite3_db_handle(stmt), kProfileFile);
+    const char* sql = sqlite3_sql(stmt);
+    if (!file.isEmpty() && sql != nullptr)
+      Append(file, 'P', QByteArray::number(*static_cast<const sqlite3_int64*>(x)), QByteArray(sql));
   } else if (type == SQLITE_TRACE_CLOSE) {
     auto* db = static_cast<sqlite3*>(p);
     const QByteArray file = CaptureFileOf(db);
@@ -61,10 +70,13 @@ int OnTrace(unsigned type, void*, void* p, void* x) {
 }
 
 int OnOpen(sqlite3* db, const char**, const sqlite3_api_routines*) {
-  const QByteArray file = CaptureFileOf(db);
-  if (file.isEmpty()) return SQLITE_OK;
-  Append(file, 'O', IdOf(db), QByteArray(sqlite3_db_filename(db, "main")));
-  sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, OnTrace, nullptr);
+  unsigned mask = 0;
+  if (const QByteArray file = CaptureFileOf(db); !file.isEmpty()) {
+    Append(file, 'O', IdOf(db), QByteArray(sqlite3_db_filename(db, "main")));
+    mask |= SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE;
+  }
+  if (!MarkerFileOf(db, kProfileFile).isEmpty()) mask |= SQLITE_TRACE_PROFILE;
+  if (mask != 0) sqlite3_trace_v2(db, mask, OnTrace, nullptr);
   return SQLITE_OK;
 }
 
@@ -74,8 +86,9 @@ auto EntryPoint() { return reinterpret_cast<void (*)(void)>(&OnOpen); }
 
 }  // namespace
 
-CaptureScope::CaptureScope(QString storeDir)
-    : file_(std::move(storeDir) + QLatin1String(kCaptureFile)) {
+CaptureScope::CaptureScope(QString storeDir, Kind kind)
+    : file_(std::move(storeDir) +
+            QLatin1String(kind == Kind::Statements ? kCaptureFile : kProfileFile)) {
   QFile f(file_);
   if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw std::runtime_error("cannot create " + file_.toStdString());
@@ -113,6 +126,9 @@ SqlEvents CaptureScope::events() const {
         break;
       case 'C':
         e.kind = SqlEvent::Kind::Close;
+        break;
+      case 'P':
+        e.kind = SqlEvent::Kind::Profile;
         break;
       default:
         e.kind = SqlEvent::Kind::Mark;
@@ -248,6 +264,7 @@ int Replay::run(const SqlEvents& events) {
         break;
       }
       case SqlEvent::Kind::Mark:
+      case SqlEvent::Kind::Profile:
         break;
     }
   }

@@ -25,17 +25,20 @@ struct sqlite3;
 namespace modora::bench {
 
 struct SqlEvent {
-  enum class Kind { Open, Statement, Close, Mark };
+  enum class Kind { Open, Statement, Close, Mark, Profile };
   Kind kind;
-  QByteArray connection;  // the connection's id (Open, Statement, Close)
-  QByteArray text;        // the file (Open), the SQL (Statement), the label (Mark)
+  QByteArray connection;  // the connection's id (Open, Statement, Close); nanoseconds (Profile)
+  QByteArray text;        // the file (Open), the SQL (Statement, Profile), the label (Mark)
 };
 using SqlEvents = std::vector<SqlEvent>;
 
 class CaptureScope {
  public:
+  // Statements: what each connection opens, runs and closes. Profile: each
+  // statement as prepared (values not spliced in) and the nanoseconds it ran.
+  enum class Kind { Statements, Profile };
   // Starts capturing the connections opened on `storeDir` from now on.
-  explicit CaptureScope(QString storeDir);
+  explicit CaptureScope(QString storeDir, Kind kind = Kind::Statements);
   ~CaptureScope();
   CaptureScope(const CaptureScope&) = delete;
   CaptureScope& operator=(const CaptureScope&) = delete;
