@@ -97,16 +97,18 @@ QString FirstLedgerRow(int month, const QString& m) {
 //  - step: its place among the movements of its combination, the order in
 //    which their figures are added to the one row they share.
 QString PlanIntoWorkTable(int month) {
-  const QString combination =
-      QStringLiteral(" OVER (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq)");
+  // Both over one window whose frame runs up to the movement itself: the
+  // store then numbers and finds the anchor in one pass over one sort.
   return QStringLiteral(
              "SELECT M.seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, M.OUT_Num, ") +
          FirstLedgerRow(month, QStringLiteral("M")) +
          QStringLiteral(
-             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.seq END)") +
-         combination + QStringLiteral(" AS anchor, row_number()") + combination +
-         QStringLiteral(" AS step INTO ") + kPlan + QStringLiteral(" FROM ") + kMoves +
-         QStringLiteral(" AS M");
+             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.seq END) "
+             "OVER combination AS anchor, row_number() OVER combination AS step INTO ") +
+         kPlan + QStringLiteral(" FROM ") + kMoves +
+         QStringLiteral(
+             " AS M WINDOW combination AS (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY "
+             "M.seq ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)");
 }
 
 // The rows the movements without a ledger row open, in row-by-row order.

@@ -248,9 +248,10 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
       << "Execute:SELECT M.seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, M.OUT_Num, " +
              firstLedgerRow("M") +
              " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.seq END) "
-             "OVER (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq) AS anchor, "
-             "row_number() OVER (PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq) AS step "
-             "INTO tempdb..ModoraMonthPlan FROM tempdb..ModoraMonthMoves AS M"
+             "OVER combination AS anchor, row_number() OVER combination AS step INTO "
+             "tempdb..ModoraMonthPlan FROM tempdb..ModoraMonthMoves AS M WINDOW combination AS "
+             "(PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq ROWS BETWEEN UNBOUNDED "
+             "PRECEDING AND CURRENT ROW)"
       << "Execute:INSERT INTO "
          "ST_TotalAccount(iMonth,cWhCode,cInvCode,cFree1,cFree2,iBeginQuantity,iBeginNum,"
          "iIncomeQuantity,iIncomeNum,iSentOutQuantity,iSentOutNum) SELECT 1, WC, IC, FR1, FR2, 0, "
