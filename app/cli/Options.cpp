@@ -23,6 +23,9 @@ void AddCommonOptions(QCommandLineParser& p) {
   p.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to every question.")});
   p.addOption({QStringLiteral("trace"), QStringLiteral("Write every call as a JSON line to FILE (- for stdout)."),
                QStringLiteral("FILE")});
+  p.addOption({QStringLiteral("lock-age"),
+               QStringLiteral("Minutes after which another administrator's lock is stale (default 30)."),
+               QStringLiteral("MINUTES")});
   p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")});
 }
 
@@ -57,6 +60,14 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
   if (p.isSet(QStringLiteral("trace")) && o.traceFile.isEmpty()) {
     err << "modora: --trace needs a file name or -\n";
     return std::nullopt;
+  }
+  if (p.isSet(QStringLiteral("lock-age"))) {
+    bool ok = false;
+    o.lockAgeMinutes = p.value(QStringLiteral("lock-age")).toInt(&ok);
+    if (!ok || o.lockAgeMinutes <= 0) {
+      err << "modora: --lock-age needs a number of minutes above 0\n";
+      return std::nullopt;
+    }
   }
   QString lang = p.value(QStringLiteral("lang"));
   if (lang.isEmpty()) lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN") : QStringLiteral("en");

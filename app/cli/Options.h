@@ -8,6 +8,7 @@
 //   --older        the older build
 //   --yes          answer Yes to every question
 //   --trace FILE   one JSON object per line for every call ("-" = stdout)
+//   --lock-age MINUTES  age after which another's start-table lock is stale (30)
 #pragma once
 
 #include <QCommandLineParser>
@@ -27,6 +28,7 @@ struct CommonOptions {
   bool older = false;
   bool yes = false;
   QString traceFile;       // empty = no trace
+  int lockAgeMinutes = 0;  // 0 = the host's default
 };
 
 // Adds the common options to a parser.

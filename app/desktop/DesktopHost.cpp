@@ -1,5 +1,6 @@
 #include "app/desktop/DesktopHost.h"
 
+#include "app/services/ConversionAudit.h"
 #include "app/services/HostEnvironment.h"
 #include "app/services/TerminalPresenter.h"
 
@@ -16,6 +17,7 @@ DesktopHost::DesktopHost(HostEnvironment& env, const QString& language)
       windows_(help_) {
   env_.setPresenter(std::make_unique<MessageBoxPresenter>(
       env_.catalogue(), [this](QMessageBox& box) { messageRunner_(box); }));
+  windows_.setConversionHook(ConversionAuditHook(env_));
   env_.setDatePicker([this]() -> std::shared_ptr<host::IDatePicker> {
     return std::make_shared<ui::CalendarPopup>([this](QDialog& d) { return dateRunner_(d); });
   });

@@ -3,9 +3,13 @@
 #include "app/desktop/HelpService.h"
 
 #include <modora/console/FrmSysStart.h>
+#include <modora/convert/frmExport.h>
 #include <modora/picker/FrmSelAcc_id.h>
 
+#include <QApplication>
+
 #include "ui/ConsoleWindow.h"
+#include "ui/ExportWindow.h"
 #include "ui/PickerDialog.h"
 
 namespace modora::app {
@@ -41,6 +45,14 @@ void DesktopWindowHost::ShowPicker(picker::FrmSelAcc_id& form) {
   Run(form, dialog.view(), runner_, dialog);
 }
 
-void DesktopWindowHost::ShowExport(convert::frmExport&) {}
+// The tool opens from the console: over it, centred on it.
+void DesktopWindowHost::ShowExport(convert::frmExport& form) {
+  QWidget* opener = QApplication::activeModalWidget();
+  if (opener == nullptr) opener = QApplication::activeWindow();
+  ui::ExportWindow window(form, opener);
+  form.setBeforeCommit(conversionHook_);
+  Run(form, window.view(), runner_, window);
+  form.setBeforeCommit({});
+}
 
 }  // namespace modora::app

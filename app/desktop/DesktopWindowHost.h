@@ -9,6 +9,7 @@
 // screenshot tool hand in one that drives the open window by script.
 #pragma once
 
+#include <modora/convert/frmExport.h>
 #include <modora/entry/WindowHost.h>
 
 #include "ui/ModalRunner.h"
@@ -25,10 +26,11 @@ class DesktopWindowHost final : public entry::IWindowHost {
 
   void ShowConsole(console::FrmSysStart& form) override;
   void ShowPicker(picker::FrmSelAcc_id& form) override;
-  // The conversion tool has no desktop window (yet): nothing is shown.
   void ShowExport(convert::frmExport& form) override;
 
   void setRunner(ui::ModalRunner runner) { runner_ = std::move(runner); }
+  // Run by the conversion tool just before it commits (the host's audit row).
+  void setConversionHook(convert::frmExport::BeforeCommit hook) { conversionHook_ = std::move(hook); }
 
   // Whether a window was shown (the entry class did not refuse first).
   bool consoleShown() const { return consoleShown_; }
@@ -37,6 +39,7 @@ class DesktopWindowHost final : public entry::IWindowHost {
  private:
   HelpService& help_;
   ui::ModalRunner runner_;
+  convert::frmExport::BeforeCommit conversionHook_;
   bool consoleShown_ = false;
   bool pickerShown_ = false;
 };

@@ -9,6 +9,7 @@
 #include <modora/console/ConsoleView.h>
 #include <modora/console/FrmSysStart.h>
 #include <modora/console/StartRules.h>
+#include <modora/convert/ExportView.h>
 #include <modora/entry/ISysStart.h>
 #include <modora/entry/Session.h>
 #include <modora/store/DemoStore.h>
@@ -19,7 +20,9 @@
 #include <QDir>
 #include <QLocale>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -29,6 +32,7 @@
 
 #include "ui/CalendarPopup.h"
 #include "ui/ConsoleWindow.h"
+#include "ui/ExportWindow.h"
 #include "ui/PickerDialog.h"
 
 namespace modora::app {
@@ -38,6 +42,12 @@ namespace {
 // may not start before the general ledger's first open month (2005-02).
 const QString kTickCode = QStringLiteral("AR");
 const QDate kRefusedDate(2005, 1, 10);
+// The older build's account set whose ticked GX row opens the conversion
+// tool (inventory accounting alone, closed through March), and the date picked.
+const QString kConvertedAccount = QStringLiteral("003");
+const QString kConvertedYear = QStringLiteral("2005");
+const QString kGroupCode = QStringLiteral("GX");
+const QDate kGroupDate(2005, 4, 1);
 constexpr int kTitleHeight = 26;
 constexpr int kDesktopMargin = 14;
 
@@ -118,18 +128,25 @@ class Shooter {
   bool has(const QString& name) const { return shot_.count(name) != 0; }
   bool failed() const { return failed_; }
 
+  // The older build's session, where ticking GX opens the conversion tool.
+  void setOlder(bool older) { older_ = older; }
+
   int runWindow(QDialog& window, entry::Session& session);
   int runDate(QDialog& popup);
   void runMessage(QMessageBox& box);
 
  private:
   void actInConsole(ui::ConsoleWindow& console, entry::Session& session);
+  void tickGroup(ui::ConsoleWindow& console);
+  void actInTool(ui::ExportWindow& tool);
 
   QString folder_;
   QString language_;
   std::set<QString> shot_;
   bool failed_ = false;
+  bool older_ = false;
   ui::ConsoleWindow* console_ = nullptr;
+  ui::ExportWindow* tool_ = nullptr;
 };
 
 int Shooter::runWindow(QDialog& window, entry::Session& session) {
@@ -148,13 +165,48 @@ int Shooter::runWindow(QDialog& window, entry::Session& session) {
     console->show();
     console->list()->setCurrentItem(nullptr);
     Settle();
-    save(QStringLiteral("console"), Composite(console));
-    actInConsole(*console, session);
+    if (older_) {
+      tickGroup(*console);
+    } else {
+      save(QStringLiteral("console"), Composite(console));
+      actInConsole(*console, session);
+    }
     if (QAction* exit = console->toolbarAction(QStringLiteral("Exit"))) exit->trigger();
     console_ = nullptr;
     return QDialog::Rejected;
   }
+  if (auto* tool = qobject_cast<ui::ExportWindow*>(&window)) {
+    tool_ = tool;
+    actInTool(*tool);
+    tool_ = nullptr;
+    return QDialog::Rejected;
+  }
   return QDialog::Rejected;
+}
+
+// Ticks GX as the user does: the console's workflow asks for the date and
+// the confirmation, then opens the conversion tool.
+void Shooter::tickGroup(ui::ConsoleWindow& console) {
+  QTreeWidget* list = console.list();
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* item = list->topLevelItem(i);
+    if (item->text(0) != kGroupCode) continue;
+    list->setCurrentItem(item);
+    item->setCheckState(0, Qt::Checked);
+    Settle();  // the tool runs in here
+    return;
+  }
+}
+
+// The tool as it opens; then "确 定", and its success message over it with
+// the progress bar full. A tool that does not close itself is cancelled.
+void Shooter::actInTool(ui::ExportWindow& tool) {
+  tool.show();
+  Settle();
+  save(QStringLiteral("export"), Composite(&tool));
+  tool.option(convert::design::kAgreeIndex)->click();
+  tool.exportButton()->click();
+  if (tool.isVisible()) tool.cancelButton()->click();
 }
 
 // Ticks the row as the user does; the console's workflow opens the popup and
@@ -192,6 +244,10 @@ void Shooter::actInConsole(ui::ConsoleWindow& console, entry::Session& session) 
 int Shooter::runDate(QDialog& popup) {
   auto* panel = qobject_cast<ui::CalendarPanel*>(&popup);
   if (panel == nullptr || console_ == nullptr) return QDialog::Rejected;
+  if (older_) {
+    panel->calendar()->setSelectedDate(kGroupDate);
+    return QDialog::Accepted;
+  }
   panel->calendar()->setSelectedDate(kRefusedDate);
   panel->show();
   Settle();
@@ -201,7 +257,16 @@ int Shooter::runDate(QDialog& popup) {
 }
 
 void Shooter::runMessage(QMessageBox& box) {
-  if (console_ != nullptr) {
+  if (tool_ != nullptr) {
+    box.show();
+    Settle();
+    box.adjustSize();
+    const QPoint centre = tool_->mapToGlobal(tool_->rect().center());
+    box.move(centre - QPoint(box.width() / 2, box.height() / 2));
+    Settle();
+    if (tool_->progressBar()->isVisible() && !has(QStringLiteral("export-done")))
+      save(QStringLiteral("export-done"), Composite(tool_, &box));
+  } else if (console_ != nullptr) {
     box.show();
     Settle();
     box.adjustSize();
@@ -274,14 +339,27 @@ int ScreenshotsCommand::run(const QCommandLineParser& p, const CommonOptions& co
   desktop.setDateRunner([&](QDialog& d) { return shooter.runDate(d); });
   desktop.setMessageRunner([&](QMessageBox& box) { shooter.runMessage(box); });
 
-  entry::ISysStart sysStart(
-      env.factory(), desktop.platform(), desktop.windows(), entry::Build::Keyed,
-      host::AppObject{desktop.platform().ComponentFolder(), QStringLiteral("Modora")});
+  const host::AppObject component{desktop.platform().ComponentFolder(), QStringLiteral("Modora")};
   host::LoginRef login = env.login();
-  sysStart.Show(login);
+  {
+    entry::ISysStart sysStart(env.factory(), desktop.platform(), desktop.windows(),
+                              entry::Build::Keyed, component);
+    sysStart.Show(login);
+  }
+  {
+    // The older build on the inventory-only account set: the conversion tool.
+    shooter.setOlder(true);
+    env.hostLogin().setAccId(kConvertedAccount);
+    env.hostLogin().setYear(kConvertedYear);
+    entry::ISysStart sysStart(env.factory(), desktop.platform(), desktop.windows(),
+                              entry::Build::Older, component);
+    QString account = kConvertedAccount;
+    QString year = kConvertedYear;
+    sysStart.SpeAccShow(login, account, year);
+  }
 
   bool complete = !shooter.failed();
-  for (const char* shot : {"picker", "console", "date", "refusal"}) {
+  for (const char* shot : {"picker", "console", "date", "refusal", "export", "export-done"}) {
     if (shooter.has(QString::fromLatin1(shot))) continue;
     err << "modora screenshots: no picture of the " << shot << '\n';
     complete = false;

@@ -1,12 +1,15 @@
 // `modora screenshots`: renders the windows of a session on a fresh demo store
 // into PNG files for the guides and the README — the account-set picker, the
-// console (started, unstarted and grey rows), the date popup next to its row
-// and a refusal over the console — each named <window>.<language>.png.
+// console (started, unstarted and grey rows), the date popup next to its row,
+// a refusal over the console, the conversion tool as it opens and its success
+// message over it — each named <window>.<language>.png.
 //
-// The session is the program's own: the picker opens the console, a row is
-// ticked, the popup and the boxes come from the console's workflow. Each
-// window is photographed when it opens and then answered by script. Needs a
-// display (`./x screenshots` runs it under Xvfb).
+// The sessions are the program's own: the picker opens the console, a row is
+// ticked, the popup and the boxes come from the console's workflow; then the
+// older build's console of the inventory-only account set 003 has GX ticked,
+// which opens the conversion tool, and "确 定" converts the (temporary) store.
+// Each window is photographed when it opens and then answered by script.
+// Needs a display (`./x screenshots` runs it under Xvfb).
 #pragma once
 
 #include "app/cli/Command.h"

@@ -34,6 +34,7 @@ HostEnvironment::HostEnvironment(const CommonOptions& options)
   if (!platform_->GetComputerName(workstation_, 260))
     workstation_ = QSysInfo::machineHostName().left(259);
   if (workstation_.isEmpty()) workstation_ = QStringLiteral("localhost");
+  if (options.lockAgeMinutes > 0) lockMaxAge_ = std::chrono::minutes(options.lockAgeMinutes);
   registerServices();
 }
 

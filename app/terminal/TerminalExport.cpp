@@ -1,5 +1,7 @@
 #include "app/terminal/TerminalExport.h"
 
+#include "app/services/ConversionAudit.h"
+
 #include "app/services/AuditTrail.h"
 #include "app/services/HostEnvironment.h"
 
@@ -35,15 +37,6 @@ class PrintingView final : public convert::MemoryExportView {
 QString TerminalLines(QString text) {
   text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   return text;
-}
-
-// The audit row of the conversion, in the conversion's own transaction.
-frmExport::BeforeCommit AuditRow(HostEnvironment& env) {
-  return [&env](host::IDbKit& kit, const convert::ConversionRun& run) {
-    kit.Execute(AuditTrail::InsertStatement(AuditEntry{
-        QDateTime::currentDateTime(), env.login()->cUserId(), env.workstation(), run.accId,
-        QStringLiteral("GX"), AuditTrail::kConversion, text::FormatPeriod(run.startDate)}));
-  };
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ bool TerminalExport::agrees() {
 void TerminalExport::run(frmExport& form) {
   PrintingView view(form, [this](const QString& text) { print(text); });
   form.attachView(&view);
-  form.setBeforeCommit(AuditRow(env_));
+  form.setBeforeCommit(ConversionAuditHook(env_));
   form.Form_Load();
   print(view.caption() + QStringLiteral("\n\n") + TerminalLines(view.processText()) +
         QStringLiteral("\n\n"));

@@ -68,11 +68,14 @@ bool ConnectionText::isEmbedded() const {
 }
 
 QString ConnectionText::embedded(const QString& dir, const QString& catalog) {
-  QString d = dir;
-  if (d.contains(QLatin1Char(';')) || d.contains(QLatin1Char('"')) || d.contains(QLatin1Char('\'')) ||
-      d != d.trimmed())
-    d = QLatin1Char('"') + d.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-  return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(d, catalog);
+  // A value parse() would cut at ';', trim, or read as quoted is written in quotes.
+  const auto quoted = [](QString v) {
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\'')) ||
+        v != v.trimmed())
+      v = QLatin1Char('"') + v.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return v;
+  };
+  return QStringLiteral("Provider=SQLite;Data Source=%1;Initial Catalog=%2").arg(quoted(dir), quoted(catalog));
 }
 
 }  // namespace modora::ado

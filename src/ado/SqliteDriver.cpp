@@ -155,6 +155,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int conne
   try {
     if (RegisterSqlServerFunctions(db_) != SQLITE_OK) fail(sqlite3_errcode(db_));
     maxAttached_ = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
+    sqlite3_progress_handler(db_, 1000, &SqliteDriver::PastDeadline, this);
     setCommandTimeout(connectTimeout);
     // Reading the schema here turns a corrupt or foreign file into an error now.
     runNative(QStringLiteral("PRAGMA main.journal_mode=DELETE"));
@@ -188,8 +189,13 @@ void SqliteDriver::requireHandle() const {
     throw Error(Error::kInvalidState, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
+int SqliteDriver::PastDeadline(void* driver) {
+  return std::chrono::steady_clock::now() > static_cast<SqliteDriver*>(driver)->deadline_ ? 1 : 0;
+}
+
 void SqliteDriver::setCommandTimeout(int seconds) {
   requireHandle();
+  commandTimeout_ = seconds < 0 ? 0 : seconds;
   sqlite3_busy_timeout(db_, seconds <= 0 ? INT_MAX : (seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000));
 }
 
@@ -209,6 +215,8 @@ void SqliteDriver::fail(int rc) const {
   const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
   long number = Error::kCommandError;
   switch (ext & 0xff) {
+    case SQLITE_INTERRUPT:  // the progress handler: the batch ran past its time
+      throw Error(Error::kTimeout, QStringLiteral("Query timeout expired"), ext);
     case SQLITE_BUSY:
     case SQLITE_LOCKED: number = Error::kTimeout; break;
     case SQLITE_CONSTRAINT: number = Error::kIntegrityViolation; break;
@@ -236,9 +244,12 @@ sqlite3_stmt* SqliteDriver::prepare(const QString& sql) {
   const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()) + 1, &stmt, &tail);
   if (rc != SQLITE_OK) fail(rc);
   if (stmt == nullptr) throw Error(Error::kCommandError, QStringLiteral("Empty statement."));
-  while (tail != nullptr && *tail != '\0' && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
+  // SQLite stops reading at a NUL character: text after one is no less text
+  // of the statement, and must not be dropped without a word.
+  const char* const end = utf8.constData() + utf8.size();
+  while (tail != nullptr && tail < end && (*tail == ' ' || *tail == '\n' || *tail == '\t' || *tail == '\r' || *tail == ';'))
     ++tail;
-  if (tail != nullptr && *tail != '\0') {
+  if (tail != nullptr && tail < end) {
     sqlite3_finalize(stmt);
     throw Error(Error::kCommandError, QStringLiteral("Incorrect syntax near '%1'.").arg(QString::fromUtf8(tail).left(40)));
   }
@@ -414,6 +425,12 @@ long SqliteDriver::runBatch(const QString& sql, Recordset* out, LockType lock) {
     std::set<QString>& p;
     ~Unpin() { p.clear(); }
   } unpin{pinned_};
+  // The batch, waits for locks included, may run for the command timeout.
+  struct Deadline {
+    std::chrono::steady_clock::time_point& d;
+    ~Deadline() { d = std::chrono::steady_clock::time_point::max(); }
+  } deadline{deadline_};
+  if (commandTimeout_ > 0) deadline_ = std::chrono::steady_clock::now() + std::chrono::seconds(commandTimeout_);
   const std::vector<tsql::Tokens> statements = tsql::SplitStatements(tsql::Tokenize(sql));
   if (statements.empty()) throw Error(Error::kCommandError, QStringLiteral("Command text was not set for the command object."));
   long affected = -1;

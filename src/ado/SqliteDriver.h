@@ -11,6 +11,7 @@
 #include "ado/TsqlTranslator.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <set>
@@ -78,8 +79,12 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   void attach(const QString& key, const QString& alias, const QString& file);
   void evictOne();
   void requireHandle() const;
+  // SQLite's progress handler: interrupts a batch that has run past its deadline.
+  static int PastDeadline(void* driver);
 
   sqlite3* db_ = nullptr;
+  int commandTimeout_ = 0;  // seconds a batch may run; 0 = no limit
+  std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   QString dir_;
   QString mainName_;
   QString mainFile_;

@@ -15,13 +15,15 @@ namespace {
 
 using text::DateTimeParts;
 
-bool LooksCanonical(const char* s, int n) {
+// A date that exists, written in the canonical form: it stands for itself.
+// The shape alone is not enough ("2005-13-45 00:00:00.000" is no date).
+bool IsCanonical(const char* s, int n) {
   if (n != 23) return false;
   static constexpr char kShape[] = "dddd-dd-dd dd:dd:dd.ddd";
   for (int i = 0; i < 23; ++i) {
     if (kShape[i] == 'd' ? (s[i] < '0' || s[i] > '9') : s[i] != kShape[i]) return false;
   }
-  return true;
+  return text::ParseDateTimeUtf8(s, 23).has_value();
 }
 
 // SQL Server reads the empty text as this datetime.
@@ -42,7 +44,7 @@ int CompareDateTexts(void*, int na, const void* va, int nb, const void* vb) {
     nb = 23;
   }
   char ca[23], cb[23];
-  bool okA = LooksCanonical(a, na), okB = LooksCanonical(b, nb);
+  bool okA = IsCanonical(a, na), okB = IsCanonical(b, nb);
   if (!okA) {
     if (auto p = text::ParseDateTimeUtf8(a, static_cast<size_t>(na))) {
       text::WriteCanonical(*p, ca);
@@ -82,6 +84,9 @@ void MssqlDatetime(sqlite3_context* ctx, int, sqlite3_value** argv) {
     case SQLITE_FLOAT: {
       // SQL Server reads a number as days since 1900-01-01.
       const double days = sqlite3_value_double(v);
+      // Only 1753-01-01 .. 9999-12-31 (days -53690 .. 2958463) is a datetime;
+      // anything further out would not even fit the milliseconds below.
+      if (!(days >= -53690.0 && days < 2958464.0)) break;
       QDateTime t(QDate(1900, 1, 1), QTime(0, 0));
       t = t.addMSecs(static_cast<qint64>(days * 86400000.0));
       const QDate d = t.date();
@@ -94,7 +99,7 @@ void MssqlDatetime(sqlite3_context* ctx, int, sqlite3_value** argv) {
     default: {
       const char* s = reinterpret_cast<const char*>(sqlite3_value_text(v));
       const int n = sqlite3_value_bytes(v);
-      if (LooksCanonical(s, n)) {
+      if (IsCanonical(s, n)) {
         sqlite3_result_value(ctx, v);
         return;
       }

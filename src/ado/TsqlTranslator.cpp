@@ -38,6 +38,22 @@ bool EndsFromList(const Token& t) {
   return false;
 }
 
+bool IsWordChar(QChar c) {
+  return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('#') || c == QLatin1Char('$') ||
+         c == QLatin1Char('@');
+}
+
+// What must go between two pieces of output that a rewrite brought together so
+// that they do not read as one token: a line end after a "--" comment, a blank
+// where two words, two quotes, "--" or "/*" would form.
+QString Separator(QChar before, QChar after, bool afterLineComment) {
+  if (afterLineComment) return after == QLatin1Char('\n') ? QString() : QStringLiteral("\n");
+  const auto is = [&](char a, char b) { return before == QLatin1Char(a) && after == QLatin1Char(b); };
+  const bool joins = (IsWordChar(before) && IsWordChar(after)) || is('\'', '\'') || is('"', '"') ||
+                     is('-', '-') || is('/', '*') || is('*', '/');
+  return joins ? QStringLiteral(" ") : QString();
+}
+
 // One output piece per input token.
 struct Piece {
   const Token* tok;
@@ -62,11 +78,23 @@ class Rewriter {
     rewriteTop();
     Translation result;
     rewriteStatementShape(withRowid, &result);
+    // Where a rewrite changed or dropped text, the pieces on either side may
+    // now touch; they must stay the tokens they were.
     QString out;
+    bool seam = false;              // text was dropped or rewritten since the last piece
+    bool afterLineComment = false;  // the last piece is a "--" comment
     for (const Piece& p : p_) {
-      out += p.prefix;
-      if (!p.dropped) out += p.replaced ? p.out : p.tok->text;
-      out += p.suffix;
+      const QString text = p.prefix + (p.dropped ? QString() : (p.replaced ? p.out : p.tok->text)) + p.suffix;
+      const bool rewritten = p.dropped || p.replaced || !p.prefix.isEmpty() || !p.suffix.isEmpty();
+      if (text.isEmpty()) {
+        seam = seam || rewritten;
+        continue;
+      }
+      if ((seam || rewritten) && !out.isEmpty()) out += Separator(out.back(), text.front(), afterLineComment);
+      out += text;
+      seam = rewritten;
+      afterLineComment = !p.dropped && p.suffix.isEmpty() && p.tok->kind == TokKind::Space &&
+                         p.tok->text.startsWith(QLatin1String("--"));
     }
     result.sql = out;
     return result;

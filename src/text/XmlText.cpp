@@ -10,6 +10,9 @@ QString XmlEscape(const QString& value) {
       case '&': out += QLatin1String("&amp;"); break;
       case '<': out += QLatin1String("&lt;"); break;
       case '>': out += QLatin1String("&gt;"); break;
+      // A reader turns a carriage return in text into a line feed; as a
+      // reference it stays what it is.
+      case '\r': out += QLatin1String("&#13;"); break;
       default: out += c;
     }
   }

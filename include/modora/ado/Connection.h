@@ -37,7 +37,8 @@ class Connection {
   const QString& connectionText() const { return connectionText_; }
   bool isEmbedded() const;
 
-  // Seconds a statement may wait (for locks); 0 = no limit. Default 30.
+  // Seconds a batch may run, waiting for locks included; 0 = no limit. Default
+  // 30. A batch that runs longer fails with kTimeout.
   void setCommandTimeout(int seconds);
   int commandTimeout() const { return commandTimeout_; }
 

@@ -23,8 +23,8 @@ class ConnectionText {
   // True for the embedded store: Provider=SQLite.
   bool isEmbedded() const;
 
-  // A connection text for the embedded store in DIR with the given catalog; the
-  // folder is quoted when it needs to be.
+  // A connection text for the embedded store in DIR with the given catalog; a
+  // value is quoted when it needs to be, so parse() reads both back unchanged.
   static QString embedded(const QString& dir, const QString& catalog);
 
  private:

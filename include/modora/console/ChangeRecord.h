@@ -1,8 +1,8 @@
 // The change record: the rows of the system table Ua_Account_sub a start,
 // re-date or cancel writes, described as XML for the database service.
 //
-// Values are XML-escaped ('&', '<', '>'); an ordinary code or date is written
-// unchanged.
+// Values are XML-escaped (text::XmlEscape); an ordinary code or date is
+// written unchanged.
 #pragma once
 
 #include <modora/console/ConsoleState.h>

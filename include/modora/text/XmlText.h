@@ -1,5 +1,6 @@
-// Escaping of values put into XML text: '&', '<' and '>' become entities. An
-// ordinary code or date comes out unchanged.
+// Escaping of values put into XML text: '&', '<' and '>' become entities, and a
+// carriage return (which an XML reader would turn into a line feed) a character
+// reference. An ordinary code or date comes out unchanged.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,21 @@
+#include "app/services/ConversionAudit.h"
+
+#include "app/services/AuditTrail.h"
+#include "app/services/HostEnvironment.h"
+
+#include <modora/host/DbKit.h>
+#include <modora/text/DateText.h>
+
+#include <QDateTime>
+
+namespace modora::app {
+
+convert::frmExport::BeforeCommit ConversionAuditHook(HostEnvironment& env) {
+  return [&env](host::IDbKit& kit, const convert::ConversionRun& run) {
+    kit.Execute(AuditTrail::InsertStatement(AuditEntry{
+        QDateTime::currentDateTime(), env.login()->cUserId(), env.workstation(), run.accId,
+        QStringLiteral("GX"), AuditTrail::kConversion, text::FormatPeriod(run.startDate)}));
+  };
+}
+
+}  // namespace modora::app

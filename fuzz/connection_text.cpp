@@ -1,0 +1,3 @@
+#include "FuzzMain.h"
+
+MODORA_FUZZ_TARGET(CheckConnectionText)
