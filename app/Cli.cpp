@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QTextStream>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -67,7 +68,14 @@ int RunCli(int argc, char** argv) {
   }
   const std::optional<CommonOptions> common = ReadCommonOptions(parser);
   if (!common) return kExitUsage;
-  return command->run(parser, *common);
+  try {
+    return command->run(parser, *common);
+  } catch (const std::exception& e) {
+    // What escapes a command (a trace file that cannot be opened, ...) is
+    // said, not left to end the program with an abort.
+    err << "modora " << name << ": " << QString::fromUtf8(e.what()) << '\n';
+    return kExitRefused;
+  }
 }
 
 }  // namespace modora::app

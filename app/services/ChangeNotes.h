@@ -3,7 +3,8 @@
 // subsystem it has just started, so that the receivables object, whose
 // ExecARStart is handed only the start date, can record it against the right
 // account set; and it counts the writes it committed or, in dry-run mode,
-// showed instead.
+// showed instead; and it notes each query that failed, whose error the
+// component's error traps may have swallowed.
 #pragma once
 
 #include <QHash>
@@ -26,10 +27,19 @@ class ChangeNotes {
   int committed() const { return committed_; }
   int previewed() const { return previewed_; }
 
+  void noteQueryFailed(const QString& error) {
+    ++queryFailures_;
+    lastQueryError_ = error;
+  }
+  int queryFailures() const { return queryFailures_; }
+  const QString& lastQueryError() const { return lastQueryError_; }
+
  private:
   QHash<QString, QString> accounts_;
   int committed_ = 0;
   int previewed_ = 0;
+  int queryFailures_ = 0;
+  QString lastQueryError_;
 };
 
 }  // namespace modora::app

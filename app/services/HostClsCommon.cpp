@@ -186,6 +186,7 @@ std::optional<ado::Recordset> HostClsCommon::OpenX(QString& sql, bool& ok, QStri
   error.clear();
   if (!Status()) {
     error = catalogue_.text(QStringLiteral("Modora.Host.Not_Connected"));
+    if (notes_ != nullptr) notes_->noteQueryFailed(error);
     return std::nullopt;
   }
   try {
@@ -194,6 +195,7 @@ std::optional<ado::Recordset> HostClsCommon::OpenX(QString& sql, bool& ok, QStri
     return rs;
   } catch (const ado::Error& e) {
     error = SqlErrorText(catalogue_, e);
+    if (notes_ != nullptr) notes_->noteQueryFailed(error);
     return std::nullopt;
   }
 }

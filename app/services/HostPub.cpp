@@ -60,6 +60,7 @@ bool HostPub::IsLockFun(std::shared_ptr<host::IClsCommon>&, host::LoginRef& logi
   } else if (mode == 2) {
     try {
       const StartTableLock::Outcome o = lock_.take(who->klDBName(), table, who->cUserId());
+      if (o.taken) held_.insert(table.toLower());
       if (!o.taken) {
         refused = true;
         line.emplace_back(QStringLiteral("holder"), o.user);
@@ -74,7 +75,9 @@ bool HostPub::IsLockFun(std::shared_ptr<host::IClsCommon>&, host::LoginRef& logi
       show(catalogue_.format(QStringLiteral("Modora.Host.Lock_Failed"), {e.description()}),
            host::msgbox::kInformation);
     }
-  } else if (mode == -2) {
+  } else if (mode == -2 && held_.remove(table.toLower())) {
+    // Only a lock this object took is given back: after a refused or failed
+    // take there is nothing to give back, and nothing to warn about.
     try {
       lock_.release(who->klDBName(), table);
     } catch (const ado::Error& e) {

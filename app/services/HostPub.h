@@ -23,6 +23,7 @@
 #include <modora/host/Pub.h>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace modora::app {
@@ -56,6 +57,7 @@ class HostPub final : public host::IPub {
   Trace& trace_;
   host::LoginRef login_;
   StartTableLock lock_;
+  QSet<QString> held_;  // the tables whose lock this object took (lower case)
   QHash<QString, QString> helpTopics_;
 };
 

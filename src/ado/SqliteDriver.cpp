@@ -134,6 +134,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int conne
     throw Error(Error::kConnectionFailure,
                 QStringLiteral("The data folder '%1' does not exist.").arg(dir));
   dir_ = folder.absoluteFilePath();
+  connectTimeout_ = connectTimeout;
   mainName_ = catalog;
   mainFile_ = fileFor(catalog);
   if (mainFile_.isEmpty())
@@ -196,6 +197,9 @@ int SqliteDriver::PastDeadline(void* driver) {
 void SqliteDriver::setCommandTimeout(int seconds) {
   requireHandle();
   commandTimeout_ = seconds < 0 ? 0 : seconds;
+  // A statement without a time-out still waits for another process's file
+  // lock no longer than the connect time-out.
+  if (seconds <= 0) seconds = connectTimeout_;
   sqlite3_busy_timeout(db_, seconds <= 0 ? INT_MAX : (seconds > INT_MAX / 1000 ? INT_MAX : seconds * 1000));
 }
 

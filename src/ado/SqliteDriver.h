@@ -32,6 +32,10 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   ~SqliteDriver() override;
 
   bool isEmbedded() const override { return true; }
+  // How long a statement waits for a file another process holds locked. No
+  // limit (0) still gives up after the connect time-out, when that has one:
+  // a process that keeps its lock must not freeze the console, and with it
+  // the start-table lock the console holds, for good.
   void setCommandTimeout(int seconds) override;
   long execute(const QString& sql) override;
   Recordset query(const QString& sql, LockType lock) override;
@@ -86,6 +90,7 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   int commandTimeout_ = 0;  // seconds a batch may run; 0 = no limit
   std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
   QString dir_;
+  int connectTimeout_ = 0;
   QString mainName_;
   QString mainFile_;
   QString current_;

@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "console/Db.h"
@@ -50,6 +51,8 @@ constexpr int kQuestion = host::msgbox::kYesNo | host::msgbox::kQuestion;  // 36
 
 // The sub-items of a row the workflow reads and writes.
 constexpr int kPeriodColumn = 2;
+// "Database ... does not exist": the native number on both stores.
+constexpr int kNoSuchDatabase = 911;
 constexpr int kDateColumn = 3;
 constexpr int kStarterColumn = 4;
 
@@ -110,6 +113,13 @@ bool Workflow::TakeLock() {
   return s.gPub->IsLockFun(s.gSrvCommon, s.gLogin, kLockTable, kTakeLock);
 }
 
+bool Workflow::StillAsListed(const QString& code, bool started) {
+  QString startDate, starter, natureDate;
+  int errorCode = 0;
+  const bool now = f_.queries().GetSubStartInfo(code, startDate, starter, natureDate, errorCode);
+  return errorCode == 0 && now == started;
+}
+
 void Workflow::GiveLockBack() {
   if (db::Older()) return;
   entry::Session& s = CurrentSession();
@@ -138,6 +148,14 @@ void Workflow::lvw_ItemCheck(int row) {
       lvw.setChecked(row, true);  // a subsystem holding data stays started
       return;
     }
+    // The list was read before the lock was taken. When another administrator
+    // has started or cancelled this subsystem since, the click would start
+    // over their start or cancel what is not started: the list is read again
+    // instead, and nothing is written.
+    if (!StillAsListed(f_.m_SysID, before)) {
+      Reread(f_, lvw);
+      return;
+    }
     if (lvw.checked(row))
       StartRow(lvw, row);
     else
@@ -162,7 +180,12 @@ void Workflow::lvw_DblClick() {
   if (IsGrey(lvw, row)) return;
   const LockRelease release([this] { GiveLockBack(); });
   try {
-    if (lvw.checked(row) && !TakeLock()) RedateRow(lvw, row);
+    if (!lvw.checked(row) || TakeLock()) return;
+    if (!StillAsListed(f_.m_SysID, true)) {  // cancelled meanwhile: see lvw_ItemCheck
+      Reread(f_, lvw);
+      return;
+    }
+    RedateRow(lvw, row);
   } catch (...) {
     ShowFault(std::current_exception());
     Reread(f_, lvw);
@@ -408,6 +431,10 @@ QString Workflow::CancelledYear() const {
 void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
   result.clear();
   std::shared_ptr<ado::Connection> conn;
+  // A later year whose database does not exist is skipped. One that exists
+  // but cannot be read now (held by another process, damaged) stops the
+  // cancel instead: skipping it would leave that year started.
+  std::optional<ado::Error> unreachable;
   try {
     const int year = text::YearOf(f_.m_strSysCurTime);
     if (year == 0) return;
@@ -419,6 +446,9 @@ void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
     // reached is left as it is.
     try {
       conn = db::OpenFresh(0);
+    } catch (const ado::Error& e) {
+      conn.reset();
+      unreachable = e;
     } catch (...) {
       conn.reset();
     }
@@ -430,6 +460,9 @@ void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
         const QString name = u"KLDATA_"_s + f_.mAcc_id + u"_"_s + entry::Null2Str(years->field(0));
         if (!conn) continue;
         conn->execute(u"use "_s + text::SqlIdent(name));  // throws when there is no such database
+        // Read it now: a database another process holds must stop the cancel
+        // here, not pass below for one without the flag column.
+        conn->openRecordset(u"select count(*) from "_s + wfsql::kMendTable);
         QString piece;
         if (q.isExistFieldName(column, wfsql::kMendTable, name))
           piece = wfsql::LaterYearMendFlags(code, column, name);
@@ -439,12 +472,15 @@ void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
         sql.GetStartDateSql(1, QString(), QString(), name, mode1);
         sql.GetStartDateSql(2, QString(), QString(), name, mode2);
         result += piece + u' ' + mode1 + u' ' + mode2;
+      } catch (const ado::Error& e) {
+        if (e.nativeError() != kNoSuchDatabase && !unreachable) unreachable = e;
       } catch (...) {
       }
     }
   } catch (...) {
   }
   entry::CloseConn(conn);
+  if (unreachable) throw *unreachable;
 }
 
 }  // namespace modora::console

@@ -31,8 +31,15 @@ ProcessResult RunProcess(const QString& program, const QStringList& args, const 
   std::vector<char*> argv;
   for (auto& a : argStrings) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // An extra entry replaces an inherited one of the same name.
   std::vector<std::string> envStrings;
-  for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry(*e);
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const QString& x : extraEnvironment) replaced = replaced || x.toStdString().rfind(name, 0) == 0;
+    if (!replaced) envStrings.push_back(entry);
+  }
   for (const QString& e : extraEnvironment) envStrings.push_back(e.toStdString());
   std::vector<char*> envp;
   for (auto& e : envStrings) envp.push_back(e.data());

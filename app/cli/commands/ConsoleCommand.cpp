@@ -78,7 +78,13 @@ int ConsoleCommand::run(const QCommandLineParser& p, const CommonOptions& common
   } else {
     sysStart.SpeAccShow(login, account);
   }
-  return windows.consoleShown() ? status : kExitRefused;
+  if (!windows.consoleShown()) status = kExitRefused;
+  // The component's error traps end a routine quietly when a query fails; a
+  // command whose work was not done says what the store answered.
+  if (status != kExitDone && env.notes().queryFailures() > 0)
+    err << "modora " << name() << ": the store answered a query with an error: " << env.notes().lastQueryError()
+        << '\n';
+  return status;
 }
 
 }  // namespace modora::app

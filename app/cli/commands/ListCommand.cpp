@@ -1,5 +1,6 @@
 #include "app/cli/commands/ListCommand.h"
 
+#include "app/services/HostEnvironment.h"
 #include "app/terminal/TerminalText.h"
 
 #include <modora/console/ConsoleView.h>
@@ -23,8 +24,11 @@ bool ListCommand::readOptions(const QCommandLineParser& p) {
   return true;
 }
 
-int ListCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view, HostEnvironment&) {
-  if (form.mAcc_StartTime.isEmpty()) return kExitRefused;  // the account set is unknown; it was said
+int ListCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view, HostEnvironment& env) {
+  if (form.mAcc_StartTime.isEmpty()) return kExitRefused;  // the account set is unknown or unreadable
+  // A query that failed while the list was read leaves rows out or blank: the
+  // list is printed, but a script must not take it for the whole truth.
+  const int status = env.notes().queryFailures() > 0 ? kExitRefused : kExitDone;
   const console::MemoryListView& list = view.list();
   QTextStream out(stdout);
   if (json_) {
@@ -34,7 +38,7 @@ int ListCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& vie
                               {"starter", r.sub[4]}, {"started", r.checked},
                               {"greyed", r.color[0] == console::kColorGrey}});
     out << QJsonDocument(rows).toJson(QJsonDocument::Indented);
-    return kExitDone;
+    return status;
   }
   out << view.label().caption() << '\n';
   QStringList header{QString()};
@@ -48,7 +52,7 @@ int ListCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& vie
   bool anyGrey = false;
   for (const auto& r : list.rows()) anyGrey = anyGrey || r.color[0] == console::kColorGrey;
   if (anyGrey) out << "* holds business data: can be neither cancelled nor re-dated\n";
-  return kExitDone;
+  return status;
 }
 
 }  // namespace modora::app

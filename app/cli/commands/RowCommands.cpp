@@ -77,7 +77,15 @@ int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view
   const int committed = env.notes().committed() + env.notes().previewed();
   if (!play(view, row)) return kExitRefused;
   if (older) return RowState(view.list(), row) != before ? kExitDone : kExitRefused;
-  return env.notes().committed() + env.notes().previewed() > committed ? kExitDone : kExitRefused;
+  if (env.notes().committed() + env.notes().previewed() > committed) return kExitDone;
+  // Nothing written, and the list read again shows another start: someone
+  // changed this subsystem after the list was read.
+  if (RowState(view.list(), row) != before)
+    Say(name(), QStringLiteral("%1 was changed by someone else meanwhile (now: %2); nothing was written")
+                    .arg(view.list().rowText(row),
+                         view.list().checked(row) ? QStringLiteral("started at ") + view.list().subItem(row, 2)
+                                                  : QStringLiteral("not started")));
+  return kExitRefused;
 }
 
 bool StartCommand::play(console::MemoryConsoleView& view, int row) {

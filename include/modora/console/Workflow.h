@@ -37,6 +37,9 @@ class Workflow {
   // The start-table lock: true when someone else holds it (nothing may change).
   bool TakeLock();
   void GiveLockBack();
+  // Under the lock: whether the database still holds `code` started (or not)
+  // as the list showed it when the user acted. False when it cannot be read.
+  bool StillAsListed(const QString& code, bool started);
 
   void PickDate(int row);
   // Picks the date of a start or re-date and fills the row's sub-items 2-4;
