@@ -1,5 +1,7 @@
 #include "BenchStores.h"
 
+#include <unistd.h>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,9 @@ const QString& PristineStore::dir() {
 QString PristineStore::freshCopy() {
   const QString to = root_ + QStringLiteral("/work/") + name_;
   CopyFolder(dir(), to);
+  // The copy's own write-back is not the measured work's: let it finish
+  // before a benchmark times syncs of its own.
+  ::sync();
   return to;
 }
 

@@ -21,7 +21,11 @@
 
 #include "app/terminal/TerminalWindowHost.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -186,6 +190,10 @@ class ConsoleScenarios final : public Scenarios {
     return out;
   }
 
+  void afterRun(const MedianReporter&) override {
+    if (config_.profile) profileStart();
+  }
+
   std::vector<QString> notes() const override {
     std::vector<QString> out;
     if (loadCapture_) {
@@ -212,6 +220,7 @@ class ConsoleScenarios final : public Scenarios {
                          "the checks before it (%2 statements in all)")
               .arg(StatementCount(startCapture_->transaction))
               .arg(startCapture_->allStatements));
+    out.insert(out.end(), startProfile_.begin(), startProfile_.end());
     return out;
   }
 
@@ -224,6 +233,72 @@ class ConsoleScenarios final : public Scenarios {
     SqlEvents setup, transaction;
     int allStatements = 0;
   };
+
+  // One start write with every statement's time taken by SQLite: how much of
+  // the write's wall time the checks before the transaction, the transaction
+  // itself and what follows it spend in statements, and the costliest
+  // statements, numbers and quoted values left out.
+  void profileStart() {
+    const QString dir = start_.freshCopy();
+    SqlEvents events;
+    double wallMs = 0;
+    QStringList shown;
+    {
+      CaptureScope capture(dir, CaptureScope::Kind::Profile);
+      WithConsole(
+          dir, QStringLiteral("001"), shown,
+          [&](console::FrmSysStart& form, console::MemoryConsoleView& view, app::HostEnvironment&) {
+            PrepareStart(form, view);
+            capture.mark("save");
+            const auto t0 = Clock::now();
+            form.DoCommand(QStringLiteral("SaveRs"));
+            wallMs = Seconds(Clock::now() - t0) * 1000.0;
+            capture.mark("save-end");
+          });
+      events = capture.events();
+    }
+    enum Phase { kChecks, kTransaction, kAfter };
+    std::array<double, 3> phaseMs{};
+    std::array<int, 3> phaseCount{};
+    std::map<QString, std::pair<double, int>> groups;
+    static const QRegularExpression kValues(QStringLiteral("\\b\\d+\\b|'[^']*'"));
+    Phase phase = kChecks;
+    for (const SqlEvent& e : Between(events, "save", "save-end")) {
+      if (e.kind != SqlEvent::Kind::Profile) continue;
+      const double ms = e.connection.toLongLong() / 1e6;
+      const QString text = QString::fromUtf8(e.text).simplified();
+      if (phase == kChecks && text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
+        phase = kTransaction;
+      phaseMs[phase] += ms;
+      ++phaseCount[phase];
+      QString key = text;
+      key.replace(kValues, QStringLiteral("#"));
+      auto& g = groups[key.left(100)];
+      g.first += ms;
+      ++g.second;
+      if (phase == kTransaction && text.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
+        phase = kAfter;
+    }
+    const double inSql = phaseMs[0] + phaseMs[1] + phaseMs[2];
+    startProfile_.push_back(
+        QStringLiteral("2 profile of one start write: %1 wall, %2 in SQLite statements: checks "
+                       "before the transaction %3 (%4 statements), the transaction %5 (%6), "
+                       "after the commit %7 (%8)")
+            .arg(FormatMs(wallMs), FormatMs(inSql), FormatMs(phaseMs[0]))
+            .arg(phaseCount[0])
+            .arg(FormatMs(phaseMs[1]))
+            .arg(phaseCount[1])
+            .arg(FormatMs(phaseMs[2]))
+            .arg(phaseCount[2]));
+    std::vector<std::pair<QString, std::pair<double, int>>> sorted(groups.begin(), groups.end());
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    for (size_t i = 0; i < sorted.size() && i < 8; ++i)
+      startProfile_.push_back(QStringLiteral("    %1  x%2  %3")
+                                  .arg(FormatMs(sorted[i].second.first), 9)
+                                  .arg(sorted[i].second.second, -4)
+                                  .arg(sorted[i].first));
+  }
 
   void consoleLoad(benchmark::State& state) {
     QStringList shown;
@@ -377,6 +452,7 @@ class ConsoleScenarios final : public Scenarios {
   const BenchConfig& config_;
   PristineStore load_, start_, accounts_;
   std::optional<LoadCapture> loadCapture_;
+  std::vector<QString> startProfile_;
   std::optional<StartCapture> startCapture_;
 };
 
