@@ -2,6 +2,8 @@
 
 #include "text/DateParse.h"
 
+#include <modora/ado/Value.h>
+
 #include <QDateTime>
 #include <QString>
 #include <sqlite3.h>
@@ -162,6 +164,25 @@ void GetDate(sqlite3_context* ctx, int, sqlite3_value**) {
   ResultCanonical(ctx, DateTimeParts{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec()});
 }
 
+// The figure a field shows, read back from its text: the field as a row set
+// gives it (Null2Str), then the number of that text; 0 for null or a text
+// that is no number. A real is so rounded to the 15 digits its text shows.
+void VbVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  sqlite3_value* v = argv[0];
+  Value field;
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: field = Value::integer(sqlite3_value_int64(v)); break;
+    case SQLITE_FLOAT: field = Value::real(sqlite3_value_double(v)); break;
+    default:
+      field = Value::text(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                            sqlite3_value_bytes(v)));
+  }
+  bool ok = false;
+  const double d = Null2Str(field).trimmed().toDouble(&ok);
+  sqlite3_result_double(ctx, ok ? d : 0.0);
+}
+
 }  // namespace
 
 int RegisterSqlServerFunctions(sqlite3* db) {
@@ -174,6 +195,7 @@ int RegisterSqlServerFunctions(sqlite3* db) {
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "year", 1, det, nullptr, DatePart<0>, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "month", 1, det, nullptr, DatePart<1>, nullptr, nullptr);
   if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "day", 1, det, nullptr, DatePart<2>, nullptr, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_create_function(db, "vb_val", 1, det, nullptr, VbVal, nullptr, nullptr);
   return rc;
 }
 

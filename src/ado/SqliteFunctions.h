@@ -7,6 +7,9 @@
 //   charindex(a, b[, s])  position of a in b, 1-based, without regard to case
 //   getdate()             the local time as canonical datetime text
 //   year(x), month(x), day(x)  parts of a date text
+//   vb_val(x)             the number a field's text shows, as the kit's row sets
+//                         read it (0 for null or no number): the stock ledger's
+//                         month step reads an opening quantity back this way
 #pragma once
 
 struct sqlite3;

@@ -1,7 +1,8 @@
 // The stock ledger's month step: the receipts and issues of one period are
 // added row by row, through changeable row sets, to the ledger rows of the
 // month, and the month is carried into the next. This row-by-row form is the
-// reference for any faster way of building the same ledger.
+// reference for any faster way of building the same ledger: the set-based
+// form (StockLedgerSetBased.cpp) is tested against it.
 #include <modora/ado/Error.h>
 #include <modora/convert/frmExport.h>
 #include <modora/entry/Session.h>
@@ -10,6 +11,7 @@
 #include <modora/text/DateText.h>
 
 #include "convert/ConvertSql.h"
+#include "convert/StockLedgerTraps.h"
 #include "convert/Traps.h"
 
 namespace modora::convert {
@@ -30,15 +32,6 @@ Value Add(const Value& a, const Value& b) {
   return Value::real(a.toReal() + b.toReal());
 }
 
-void SetBusyCursor(bool busy) {
-  host::IPlatform* platform = entry::CurrentSession().platform;
-  if (platform == nullptr) return;
-  try {
-    platform->SetBusyCursor(busy);
-  } catch (...) {
-  }
-}
-
 QString PeriodDay(host::IDbKit& kit, const QString& sql, const QString& column) {
   ado::Recordset rs = kit.OpenRecordset(sql);
   const QString day = text::FormatDate(entry::Null2Str(rs.field(column)));
@@ -47,25 +40,6 @@ QString PeriodDay(host::IDbKit& kit, const QString& sql, const QString& column) 
 }
 
 }  // namespace
-
-template <class F>
-auto frmExport::underMainTrap(F&& f) -> decltype(f()) {
-  for (;;) {
-    long number = 0;
-    QString description;
-    try {
-      return f();
-    } catch (const ado::Error& e) {
-      number = e.number();
-      description = e.description();
-    } catch (const std::exception& e) {
-      number = -1;
-      description = QString::fromUtf8(e.what());
-    }
-    if (MainTrap(number, description, [this] { rollbackQuietly(); }) == TrapVerdict::GiveUp)
-      throw MonthFailed{};
-  }
-}
 
 QString frmExport::GetAPeriodMonthFirstDay(const QString& mAccID, qint16& miYear, qint16 iMonth) {
   return PeriodDay(connection(), sql::PeriodFirstDay(mAccID, miYear, iMonth),
@@ -77,7 +51,14 @@ QString frmExport::GetAPeriodMonthLastDay(const QString& mAccID, qint16& miYear,
                    QStringLiteral("iEDate"));
 }
 
+// The product's step is the set-based one wherever the store runs it.
 bool frmExport::WriteSTTotalAccountEveryMonth(QString& cAccID, qint16& ciYear, qint16& iMonth) {
+  if (monthStep_ == MonthStep::SetBased && embeddedStore())
+    return monthStepSetBased(cAccID, ciYear, iMonth);
+  return monthStepRowByRow(cAccID, ciYear, iMonth);
+}
+
+bool frmExport::monthStepRowByRow(QString& cAccID, qint16& ciYear, qint16& iMonth) {
   SetBusyCursor(true);
   bool result = false;
   ado::Recordset movements;

@@ -129,6 +129,13 @@ class Generator {
 
   Value date(int month, int day) const { return DateValue(QDate(plan_.year, month, day)); }
 
+  // A quantity between lo and hi; with hundredths when the plan asks for them
+  // (drawn only then, so that whole-number plans keep their rows).
+  double drawQuantity(int lo, int hi) {
+    const double whole = rng_.between(lo, hi);
+    return plan_.fractional ? whole + rng_.below(100) / 100.0 : whole;
+  }
+
   Value num(const Item& item, double quantity) const {
     if (!item.rate) return Value();
     if (*item.rate == 0) return Value::real(0);
@@ -143,7 +150,7 @@ class Generator {
         if (!hasOpening(w, i)) continue;
         const Free f = openingFree(w, i);
         sink_.add(kSubsidiary, {warehouses_[static_cast<size_t>(w)], codes_[static_cast<size_t>(i)], f.f1, f.f2,
-                                Value::real(rng_.between(20, 500)), type, day});
+                                Value::real(drawQuantity(20, 500)), type, day});
       }
   }
 
@@ -172,7 +179,7 @@ class Generator {
       for (int k = 0; written < 3 && k < plan_.items && left > 0; ++k) {
         const int i = (w * 7 + k * 13) % plan_.items;
         if (!hasOpening(w, i)) continue;
-        writeLine(id, i, openingFree(w, i), rng_.between(1, 10), 1);
+        writeLine(id, i, openingFree(w, i), drawQuantity(1, 10), 1);
         ++written;
         --left;
       }
@@ -208,11 +215,11 @@ class Generator {
     for (int k = 0; k < lines; ++k) {
       const int i = rng_.below(plan_.items);
       const Free f = lineFree(w, i);
-      const double quantity = receipt ? rng_.between(1, 200) : rng_.between(1, 60);
-      writeLine(id, i, f, quantity, month);
+      const double q = receipt ? drawQuantity(1, 200) : drawQuantity(1, 60);
+      writeLine(id, i, f, q, month);
       if (booked)
         sink_.add(kSubsidiary, {warehouses_[static_cast<size_t>(w)], codes_[static_cast<size_t>(i)], f.f1, f.f2,
-                                Value::real(quantity), vouchType, day});
+                                Value::real(q), vouchType, day});
     }
   }
 

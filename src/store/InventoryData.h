@@ -14,6 +14,7 @@
 //    IA_Subsidiary entries of other types;
 //  - a few opening-type issue documents ('34', bRdFlag 0) not yet booked (one
 //    with cAccounter NULL, the others '');
+//  - whole quantities, or with `fractional` quantities with hundredths;
 //  - receipts ('01' purchase, '10' product) and issues ('32' sales delivery,
 //    '11' material issue) in months 1..months; those of the closed months are
 //    all booked by `accounter`, later ones mostly.
@@ -35,6 +36,7 @@ struct InventoryPlan {
   int months = 6;            // documents are dated in months 1..months
   int linesPerDocument = 8;  // on average
   int closedMonths = 3;      // months whose documents are all booked
+  bool fractional = false;   // quantities with hundredths; whole numbers otherwise
   QString accounter = QStringLiteral("demo");
 };
 

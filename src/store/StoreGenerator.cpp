@@ -228,6 +228,7 @@ class Generator {
     p.months = o_.documentMonths;
     p.linesPerDocument = o_.linesPerDocument;
     p.closedMonths = o_.inventoryClosedMonths;
+    p.fractional = o_.fractionalQuantities;
     return p;
   }
 

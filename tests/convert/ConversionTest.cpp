@@ -163,6 +163,24 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
   f.press();
   ASSERT_EQ(f.form.outcome(), frmExport::Outcome::Committed);
 
+  // The set-based month step's work tables, dropped before and after it.
+  QString dropWorkTables;
+  for (const char* table : {"ModoraMonthMoves", "ModoraMonthPlan"})
+    dropWorkTables += QStringLiteral(
+                          "%1if exists (select * from tempdb..sysobjects where name='%2' "
+                          "and type='U') drop table tempdb..%2")
+                          .arg(dropWorkTables.isEmpty() ? "" : " ", table);
+  // The first ledger row of month 1 that a movement row `m` matches.
+  const auto firstLedgerRow = [](const QString& m) {
+    return QStringLiteral(
+               "(SELECT min(ST.AutoID) FROM ST_TotalAccount AS ST WHERE ST.iMonth = 1 AND "
+               "ST.cWhCode "
+               "= ISNULL(%1.WC,'') AND ST.cInvCode = ISNULL(%1.IC,'') AND (ST.cFree1 = %1.FR1 OR "
+               "%1.FR1 IS NULL AND ST.cFree1 IS NULL) AND (ST.cFree2 = %1.FR2 OR %1.FR2 IS NULL "
+               "AND "
+               "ST.cFree2 IS NULL))")
+        .arg(m);
+  };
   QStringList expected{"BeginTrans()"};
   for (const QString& code : kCodes) {
     expected << "Execute:delete klsystem..ua_account_sub where iYear='9999' and cAcc_Id='003' and "
@@ -206,16 +224,50 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
          "klsystem..UA_period WHERE  CACC_ID='003' and iid=1 and iYear=2005"
       << "Open0:Select iid as [iMonth] ,dBegin as [isDate],dEnd as [iEdate]  From "
          "klsystem..UA_period WHERE  CACC_ID='003' and iid=1 and iYear=2005"
-      << "Open0: SELECT R.cWhCode AS WC, Rs.cInvCode AS IC, Rs.cFree1 AS FR1, Rs.cFree2 AS "
-         "FR2,Sum((Case When R.bRdFlag<>0 Then Rs.iQuantity Else 0 End)) AS IN_Q,Sum((Case When "
-         "R.bRdFlag<>0 Then Rs.iNum Else 0 End)) AS IN_Num,Sum((Case When R.bRdFlag<>0 Then 0 Else "
-         "Rs.iQuantity End)) AS OUT_Q, Sum((Case When R.bRdFlag<>0 Then 0 Else Rs.iNum End)) AS "
-         "OUT_Num  FROM RdRecord AS R INNER JOIN RdRecords AS Rs ON R.ID = Rs.ID  WHERE "
-         "(((R.cVouchType)<>'33' And (R.cVouchType)<>'34')) AND  R.dDate >= '2005-01-01' AND "
-         "R.dDate <= '2005-01-31'  GROUP BY R.cWhCode, Rs.cInvCode, Rs.cFree1, Rs.cFree2, "
-         "R.bRdFlag "
-      << "Open2:SELECT * FROM ST_TotalAccount WHERE   iMonth  =1 AND cWhCode  = 'W1' AND cInvCode  "
-         "= 'I1' AND (cFree1 IS NULL)   AND  (cFree2 IS NULL) "
+      // The month step, set-based: the movements into a work table, each
+      // movement's ledger row, the new rows, the figures, the carry-forward.
+      << "Execute:" + dropWorkTables
+      << "Execute:CREATE TABLE tempdb..ModoraMonthMoves (seq INTEGER PRIMARY KEY, WC, IC, FR1, "
+         "FR2, "
+         "IN_Q, IN_Num, OUT_Q, OUT_Num, kWC TEXT COLLATE NOCASE, kIC TEXT COLLATE NOCASE, kFR1 "
+         "TEXT "
+         "COLLATE NOCASE, kFR2 TEXT COLLATE NOCASE)"
+      << "Execute:INSERT INTO tempdb..ModoraMonthMoves(WC, IC, FR1, FR2, IN_Q, IN_Num, OUT_Q, "
+         "OUT_Num, kWC, kIC, kFR1, kFR2) SELECT WC, IC, FR1, FR2, IN_Q, IN_Num, OUT_Q, OUT_Num, "
+         "ISNULL(WC,''), ISNULL(IC,''), FR1, FR2 FROM ( SELECT R.cWhCode AS WC, Rs.cInvCode "
+         "AS IC, Rs.cFree1 AS FR1, Rs.cFree2 AS FR2,Sum((Case When R.bRdFlag<>0 Then Rs.iQuantity "
+         "Else 0 End)) AS IN_Q,Sum((Case When R.bRdFlag<>0 Then Rs.iNum Else 0 End)) AS "
+         "IN_Num,Sum((Case When R.bRdFlag<>0 Then 0 Else Rs.iQuantity End)) AS OUT_Q, Sum((Case "
+         "When "
+         "R.bRdFlag<>0 Then 0 Else Rs.iNum End)) AS OUT_Num  FROM RdRecord AS R INNER JOIN "
+         "RdRecords "
+         "AS Rs ON R.ID = Rs.ID  WHERE (((R.cVouchType)<>'33' And (R.cVouchType)<>'34')) AND  "
+         "R.dDate "
+         ">= '2005-01-01' AND R.dDate <= '2005-01-31'  GROUP BY R.cWhCode, Rs.cInvCode, Rs.cFree1, "
+         "Rs.cFree2, R.bRdFlag ) AS M"
+      << "Execute:SELECT M.seq, M.WC, M.IC, M.FR1, M.FR2, M.IN_Q, M.IN_Num, M.OUT_Q, M.OUT_Num, " +
+             firstLedgerRow("M") +
+             " AS target, min(CASE WHEN M.WC IS NOT NULL AND M.IC IS NOT NULL THEN M.seq END) "
+             "OVER combination AS anchor, row_number() OVER combination AS step INTO "
+             "tempdb..ModoraMonthPlan FROM tempdb..ModoraMonthMoves AS M WINDOW combination AS "
+             "(PARTITION BY M.kWC, M.kIC, M.kFR1, M.kFR2 ORDER BY M.seq ROWS BETWEEN UNBOUNDED "
+             "PRECEDING AND CURRENT ROW)"
+      << "Execute:INSERT INTO "
+         "ST_TotalAccount(iMonth,cWhCode,cInvCode,cFree1,cFree2,iBeginQuantity,iBeginNum,"
+         "iIncomeQuantity,iIncomeNum,iSentOutQuantity,iSentOutNum) SELECT 1, WC, IC, FR1, FR2, 0, "
+         "0, "
+         "ISNULL(IN_Q,0), ISNULL(IN_Num,0), ISNULL(OUT_Q,0), ISNULL(OUT_Num,0) FROM "
+         "tempdb..ModoraMonthPlan WHERE target IS NULL AND (anchor IS NULL OR seq = anchor) ORDER "
+         "BY seq"
+      << "Execute:UPDATE tempdb..ModoraMonthPlan SET target = " +
+             firstLedgerRow("ModoraMonthPlan") + " WHERE target IS NULL AND seq <> anchor"
+      << "Open0:SELECT max(step) FROM tempdb..ModoraMonthPlan WHERE target IS NOT NULL"
+      << "Execute:UPDATE ST_TotalAccount SET iBeginQuantity = vb_val(iBeginQuantity), "
+         "iIncomeQuantity = P.IN_Q + iIncomeQuantity, iIncomeNum = P.IN_Num + iIncomeNum, "
+         "iSentOutQuantity = P.OUT_Q + iSentOutQuantity, iSentOutNum = P.OUT_Num + iSentOutNum "
+         "FROM "
+         "tempdb..ModoraMonthPlan AS P WHERE P.target = ST_TotalAccount.AutoID AND P.step = 1"
+      << "Execute:" + dropWorkTables
       << "Execute:INSERT INTO ST_TotalAccount "
          "(cWhCode,cInvCode,cBatch,cFree1,cFree2,iMonth,iBeginQuantity,iBeginNum,iIncomeQuantity,"
          "iIncomeNum,iSentOutQuantity,iSentOutNum)SELECT ST.cWhCode , ST.cInvCode , ST.cBatch , "

@@ -94,6 +94,18 @@ class frmExport : public host::Form {
 
   // ---- The stock ledger, on the tool's connection inside the conversion's
   // transaction.
+  // How the month step adds a month's receipts and issues to the ledger. Both
+  // give the same ledger, row for row.
+  enum class MonthStep {
+    // A few statements over the whole month. The embedded store's dialect: on
+    // any other store the row-by-row step runs instead.
+    SetBased,
+    // One changeable row set per movement row, as the step was first written;
+    // kept as the reference the set-based step is tested against.
+    RowByRow,
+  };
+  void setMonthStep(MonthStep step) { monthStep_ = step; }
+  MonthStep monthStep() const { return monthStep_; }
   // Adds the receipts and issues of month iMonth to the ledger rows of that
   // month and, below 12, carries every row of the month into the next. False
   // after an error: the step has then told the user and rolled back.
@@ -148,6 +160,9 @@ class frmExport : public host::Form {
   // MonthFailed when given up.
   template <class F>
   auto underMainTrap(F&& f) -> decltype(f());
+  // The month step in either form; both under the step's two traps.
+  bool monthStepRowByRow(QString& cAccID, qint16& ciYear, qint16& iMonth);
+  bool monthStepSetBased(QString& cAccID, qint16& ciYear, qint16& iMonth);
   void addMovement(const ado::Recordset& movements, int month, ado::Recordset& ledger);
   // The movement's sums added to the ledger row found for it.
   void addToLedgerRow(const ado::Recordset& movement, ado::Recordset& ledger);
@@ -161,6 +176,7 @@ class frmExport : public host::Form {
   std::shared_ptr<host::IDbKit> kit_;
   std::unique_ptr<ClosingTrap> closingTrap_;
   ConversionRun run_;
+  MonthStep monthStep_ = MonthStep::SetBased;
   Outcome outcome_ = Outcome::None;
   bool running_ = false;
   BeforeCommit beforeCommit_;

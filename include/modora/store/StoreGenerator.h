@@ -18,7 +18,9 @@
 //    opening booked and `inventoryClosedMonths` months closed, none of PU, SA,
 //    ST, AR, AP started, and its first year's database holds `warehouses`
 //    warehouses, `items` items, opening entries for most warehouse/item pairs
-//    and `documentLines` document lines dated in months 1..`documentMonths`.
+//    and `documentLines` document lines dated in months 1..`documentMonths`;
+//    with `fractionalQuantities` the quantities carry hundredths (12.37), so
+//    that sums of them are not exact in floating point.
 // The same options give the same store, row for row.
 #pragma once
 
@@ -41,6 +43,7 @@ struct GeneratorOptions {
   int documentMonths = 6;
   int linesPerDocument = 10;
   int inventoryClosedMonths = 3;
+  bool fractionalQuantities = false;
   QString dataVersion = QStringLiteral("8.61");
 };
 
