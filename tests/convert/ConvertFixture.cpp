@@ -35,9 +35,10 @@ QString LogMessage(const QString& line) {
 
 }  // namespace
 
-ConvertFixture::ConvertFixture() : store({kAccDb}), services(&store.connection()) {
-  services.login->accId = QStringLiteral("003");
-  services.login->accYear = QStringLiteral("2005");
+void BindOlderSession(FakeServices& services, const QString& account, const QString& year,
+                      const QString& sysConnStr, const QString& accConnStr) {
+  services.login->accId = account;
+  services.login->accYear = year;
   services.platform.componentFolder = QStringLiteral("/component");
   services.platform.stateFolder = QStringLiteral("/state");
   entry::Session& s = entry::CurrentSession();
@@ -46,8 +47,13 @@ ConvertFixture::ConvertFixture() : store({kAccDb}), services(&store.connection()
   s.windows = &services.windows;
   s.build = entry::Build::Older;
   s.gLogin = services.login;
-  s.gSysConnStr = store.connectionText();
-  s.gAccConnStr = store.connectionText(kAccDb);
+  s.gSysConnStr = sysConnStr;
+  s.gAccConnStr = accConnStr;
+}
+
+ConvertFixture::ConvertFixture() : store({kAccDb}), services(&store.connection()) {
+  BindOlderSession(services, QStringLiteral("003"), QStringLiteral("2005"), store.connectionText(),
+                   store.connectionText(kAccDb));
 
   store.connection().beginTrans();  // one write of the files, not one per row
   for (int m = 1; m <= 12; ++m) {

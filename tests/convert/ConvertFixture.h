@@ -29,6 +29,13 @@ namespace modora::test {
 
 inline const QString kAccDb = QStringLiteral("KLDATA_003_2005");
 
+// Binds `services` into this thread's session as the older build binds the
+// conversion tool: the login names `account`/`year`, the connection texts are
+// the system database's and the account database's, the log goes to the
+// fakes' in-memory file system.
+void BindOlderSession(FakeServices& services, const QString& account, const QString& year,
+                      const QString& sysConnStr, const QString& accConnStr);
+
 // One line of a document.
 struct Line {
   QString inv;

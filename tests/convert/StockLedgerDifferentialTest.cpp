@@ -93,18 +93,9 @@ const QString kGeneratedDb = QStringLiteral("KLDATA_001_2005");
 Tables Convert(const QString& dir, Method method) {
   test::FreshSession fresh;
   test::FakeServices services;
-  services.login->accId = QStringLiteral("001");
-  services.login->accYear = QStringLiteral("2005");
-  services.platform.componentFolder = QStringLiteral("/component");
-  services.platform.stateFolder = QStringLiteral("/state");
-  entry::Session& s = entry::CurrentSession();
-  s.factory = &services.factory;
-  s.platform = &services.platform;
-  s.windows = &services.windows;
-  s.build = entry::Build::Older;
-  s.gLogin = services.login;
-  s.gSysConnStr = ado::ConnectionText::embedded(dir, QStringLiteral("KLSystem"));
-  s.gAccConnStr = ado::ConnectionText::embedded(dir, kGeneratedDb);
+  test::BindOlderSession(services, QStringLiteral("001"), QStringLiteral("2005"),
+                         ado::ConnectionText::embedded(dir, QStringLiteral("KLSystem")),
+                         ado::ConnectionText::embedded(dir, kGeneratedDb));
   test::InstallKit(services, std::make_shared<app::HostDbKit>());
 
   frmExport form;
@@ -117,7 +108,7 @@ Tables Convert(const QString& dir, Method method) {
   form.attachView(nullptr);
   EXPECT_EQ(form.outcome(), frmExport::Outcome::Committed)
       << services.log.matching("Platform.MsgBox").join('\n').toStdString();
-  return Read(s.gSysConnStr, kGeneratedDb);
+  return Read(entry::CurrentSession().gSysConnStr, kGeneratedDb);
 }
 
 TEST(StockLedgerDifferential, GeneratedConversionsGiveTheSameLedgerAndCurrentStock) {
