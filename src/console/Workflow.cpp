@@ -51,10 +51,11 @@ constexpr int kQuestion = host::msgbox::kYesNo | host::msgbox::kQuestion;  // 36
 
 // The sub-items of a row the workflow reads and writes.
 constexpr int kPeriodColumn = 2;
-// "Database ... does not exist": the native number on both stores.
-constexpr int kNoSuchDatabase = 911;
 constexpr int kDateColumn = 3;
 constexpr int kStarterColumn = 4;
+
+// "Database ... does not exist": the native number on both stores.
+constexpr int kNoSuchDatabase = 911;
 
 bool IsGrey(const IListView& lvw, int row) { return lvw.foreColor(row) == kColorGrey; }
 
@@ -462,7 +463,7 @@ void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
         conn->execute(u"use "_s + text::SqlIdent(name));  // throws when there is no such database
         // Read it now: a database another process holds must stop the cancel
         // here, not pass below for one without the flag column.
-        conn->openRecordset(u"select count(*) from "_s + wfsql::kMendTable);
+        conn->openRecordset(wfsql::MendReadable());
         QString piece;
         if (q.isExistFieldName(column, wfsql::kMendTable, name))
           piece = wfsql::LaterYearMendFlags(code, column, name);

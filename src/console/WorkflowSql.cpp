@@ -68,6 +68,8 @@ QString HmReset() {
   return u"update accinformation set cvalue='false' where csysid='hm' and cname='bjz'"_s;
 }
 
+QString MendReadable() { return u"select count(*) from "_s + kMendTable; }
+
 QString LaterYearHmReset(const QString& database) {
   return u"  update "_s + SqlIdent(database) +
          u"..accinformation set cvalue='false' where csysid='hm' and cname='bjz' "_s;

@@ -32,6 +32,10 @@ QString HmReset();
 QString LaterYearHmReset(const QString& database);
 bool IsHm(const QString& code);
 
+// A read of the current database's gl_mend: proves the database can be read
+// now (another process may hold it) before a later year joins a cancel.
+QString MendReadable();
+
 // One row of Ua_Account_sub (the start-year row a cancel deletes; the older
 // build also deletes the "9999" row this way).
 QString AccountSubDelete(const QString& account, const QString& year, const QString& code);
