@@ -17,19 +17,9 @@
 #include <memory>
 
 using namespace modora;
+using modora::test::Answer;
 
 namespace {
-
-// The rows of a query as text: fields joined by '|', rows by ','.
-QString Answer(ado::Connection& c, const QString& sql) {
-  QStringList rows;
-  for (ado::Recordset rs = c.openRecordset(sql); !rs.eof(); rs.moveNext()) {
-    QStringList fields;
-    for (int i = 0; i < rs.fieldCount(); ++i) fields << ado::Null2Str(rs.field(i));
-    rows << fields.join(QLatin1Char('|'));
-  }
-  return rows.join(QLatin1Char(','));
-}
 
 class DemoStoreContent : public ::testing::Test {
  protected:

@@ -4,10 +4,13 @@
 
 #include <modora/ado/Connection.h>
 #include <modora/ado/ConnectionText.h>
+#include <modora/ado/Recordset.h>
+#include <modora/ado/Value.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace modora::test {
 
@@ -20,12 +23,14 @@ QByteArray StoreDigest(const QString& dir) {
     ado::Connection c;
     c.open(ado::ConnectionText::embedded(dir, database));
     auto& driver = dynamic_cast<ado::SqliteDriver&>(*c.driver());
-    for (const auto& table : driver.rowsNative(QStringLiteral(
-             "SELECT name FROM main.sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
+    for (const auto& table :
+         driver.rowsNative(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' "
+                                          "AND name NOT LIKE 'sqlite_%' ORDER BY name"))) {
       const QString name = table.front().toText();
       hash.addData(name.toUtf8());
       for (const auto& row :
-           driver.rowsNative(QStringLiteral("SELECT * FROM main.%1 ORDER BY rowid").arg(ado::tsql::QuoteIdent(name)))) {
+           driver.rowsNative(QStringLiteral("SELECT * FROM main.%1 ORDER BY rowid")
+                                 .arg(ado::tsql::QuoteIdent(name)))) {
         for (const ado::Value& v : row) {
           hash.addData(QByteArray::number(static_cast<int>(v.type())));
           hash.addData(v.toText().toUtf8());
@@ -36,6 +41,16 @@ QByteArray StoreDigest(const QString& dir) {
     }
   }
   return hash.result().toHex();
+}
+
+QString Answer(ado::Connection& c, const QString& sql) {
+  QStringList rows;
+  for (ado::Recordset rs = c.openRecordset(sql); !rs.eof(); rs.moveNext()) {
+    QStringList fields;
+    for (int i = 0; i < rs.fieldCount(); ++i) fields << ado::Null2Str(rs.field(i));
+    rows << fields.join(QLatin1Char('|'));
+  }
+  return rows.join(QLatin1Char(','));
 }
 
 }  // namespace modora::test
