@@ -21,11 +21,8 @@
 
 #include "app/terminal/TerminalWindowHost.h"
 
-#include <QRegularExpression>
-#include <algorithm>
 #include <array>
 #include <chrono>
-#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -257,27 +254,19 @@ class ConsoleScenarios final : public Scenarios {
           });
       events = capture.events();
     }
+    const SqlEvents window = Between(events, "save", "save-end");
     enum Phase { kChecks, kTransaction, kAfter };
     std::array<double, 3> phaseMs{};
     std::array<int, 3> phaseCount{};
-    std::map<QString, std::pair<double, int>> groups;
-    static const QRegularExpression kValues(QStringLiteral("\\b\\d+\\b|'[^']*'"));
     Phase phase = kChecks;
-    for (const SqlEvent& e : Between(events, "save", "save-end")) {
+    for (const SqlEvent& e : window) {
       if (e.kind != SqlEvent::Kind::Profile) continue;
-      const double ms = e.connection.toLongLong() / 1e6;
-      const QString text = QString::fromUtf8(e.text).simplified();
-      if (phase == kChecks && text.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive))
-        phase = kTransaction;
-      phaseMs[phase] += ms;
+      const bool begin = e.text.trimmed().toUpper().startsWith("BEGIN");
+      const bool commit = e.text.trimmed().toUpper().startsWith("COMMIT");
+      if (phase == kChecks && begin) phase = kTransaction;
+      phaseMs[phase] += ProfileMs(e);
       ++phaseCount[phase];
-      QString key = text;
-      key.replace(kValues, QStringLiteral("#"));
-      auto& g = groups[key.left(100)];
-      g.first += ms;
-      ++g.second;
-      if (phase == kTransaction && text.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive))
-        phase = kAfter;
+      if (phase == kTransaction && commit) phase = kAfter;
     }
     const double inSql = phaseMs[0] + phaseMs[1] + phaseMs[2];
     startProfile_.push_back(
@@ -290,14 +279,12 @@ class ConsoleScenarios final : public Scenarios {
             .arg(phaseCount[1])
             .arg(FormatMs(phaseMs[2]))
             .arg(phaseCount[2]));
-    std::vector<std::pair<QString, std::pair<double, int>>> sorted(groups.begin(), groups.end());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
-    for (size_t i = 0; i < sorted.size() && i < 8; ++i)
+    const std::vector<StatementGroup> groups = GroupProfile(window, 100);
+    for (size_t i = 0; i < groups.size() && i < 8; ++i)
       startProfile_.push_back(QStringLiteral("    %1  x%2  %3")
-                                  .arg(FormatMs(sorted[i].second.first), 9)
-                                  .arg(sorted[i].second.second, -4)
-                                  .arg(sorted[i].first));
+                                  .arg(FormatMs(groups[i].ms), 9)
+                                  .arg(groups[i].count, -4)
+                                  .arg(groups[i].text));
   }
 
   void consoleLoad(benchmark::State& state) {

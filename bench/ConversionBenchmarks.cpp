@@ -186,35 +186,18 @@ class ConversionScenarios final : public Scenarios {
       Convert(dir, Method::SetBased);
       events = capture.events();
     }
-    struct Group {
-      double ms = 0;
-      int count = 0;
-    };
-    std::map<QString, Group> groups;
+    const std::vector<StatementGroup> groups = GroupProfile(events, 110);
     double total = 0;
-    static const QRegularExpression kNumbers(QStringLiteral("\\b\\d+\\b|'[^']*'"));
-    for (const SqlEvent& e : events) {
-      if (e.kind != SqlEvent::Kind::Profile) continue;
-      const double ms = e.connection.toLongLong() / 1e6;
-      QString key = QString::fromUtf8(e.text).simplified();
-      key.replace(kNumbers, QStringLiteral("#"));
-      Group& g = groups[key.left(110)];
-      g.ms += ms;
-      ++g.count;
-      total += ms;
-    }
-    std::vector<std::pair<QString, Group>> sorted(groups.begin(), groups.end());
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.second.ms > b.second.ms; });
+    for (const StatementGroup& g : groups) total += g.ms;
     profileNotes_.push_back(
         QStringLiteral("3 profile of one conversion of %1 lines: %2 in SQLite statements")
             .arg(label, FormatMs(total)));
-    for (size_t i = 0; i < sorted.size() && i < 12; ++i)
+    for (size_t i = 0; i < groups.size() && i < 12; ++i)
       profileNotes_.push_back(QStringLiteral("    %1%  %2  x%3  %4")
-                                  .arg(100.0 * sorted[i].second.ms / total, 5, 'f', 1)
-                                  .arg(FormatMs(sorted[i].second.ms), 9)
-                                  .arg(sorted[i].second.count, -4)
-                                  .arg(sorted[i].first));
+                                  .arg(100.0 * groups[i].ms / total, 5, 'f', 1)
+                                  .arg(FormatMs(groups[i].ms), 9)
+                                  .arg(groups[i].count, -4)
+                                  .arg(groups[i].text));
   }
 
   std::vector<TableRow> rows(const MedianReporter& m) const override {

@@ -5,7 +5,10 @@
 #include <sqlite3.h>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <stdexcept>
 
 namespace modora::bench {
@@ -269,6 +272,28 @@ int Replay::run(const SqlEvents& events) {
     }
   }
   return failed;
+}
+
+double ProfileMs(const SqlEvent& e) { return e.connection.toLongLong() / 1e6; }
+
+std::vector<StatementGroup> GroupProfile(const SqlEvents& events, int width) {
+  static const QRegularExpression kValues(QStringLiteral("\\b\\d+\\b|'[^']*'"));
+  std::map<QString, StatementGroup> groups;
+  for (const SqlEvent& e : events) {
+    if (e.kind != SqlEvent::Kind::Profile) continue;
+    QString key = QString::fromUtf8(e.text).simplified();
+    key.replace(kValues, QStringLiteral("#"));
+    key = key.left(width);
+    StatementGroup& g = groups[key];
+    g.text = key;
+    g.ms += ProfileMs(e);
+    ++g.count;
+  }
+  std::vector<StatementGroup> out;
+  for (auto& [key, g] : groups) out.push_back(std::move(g));
+  std::sort(out.begin(), out.end(),
+            [](const StatementGroup& a, const StatementGroup& b) { return a.ms > b.ms; });
+  return out;
 }
 
 }  // namespace modora::bench

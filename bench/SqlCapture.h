@@ -60,6 +60,18 @@ SqlEvents Before(const SqlEvents& events, const QByteArray& label);
 bool SameWork(const SqlEvents& a, const SqlEvents& b);
 int StatementCount(const SqlEvents& events);
 
+// The Profile events of a stretch grouped by statement text, numbers and
+// quoted values left out (the text cut to `width` characters), costliest
+// first.
+struct StatementGroup {
+  QString text;
+  double ms = 0;
+  int count = 0;
+};
+std::vector<StatementGroup> GroupProfile(const SqlEvents& events, int width);
+// The milliseconds of one Profile event.
+double ProfileMs(const SqlEvent& e);
+
 // Runs events on raw connections; connections stay open between runs until
 // they are closed by an event or the replay ends.
 class Replay {
