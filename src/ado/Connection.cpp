@@ -63,6 +63,12 @@ Recordset Connection::openRecordset(const QString& sql, LockType lock) {
   return driver_->query(sql, lock);
 }
 
+void Connection::executeEach(const QString& sql, const ResultSink& sink) {
+  requireOpen();
+  notify(sql);
+  driver_->executeEach(sql, sink);
+}
+
 void Connection::beginTrans() {
   requireOpen();
   driver_->begin();

@@ -1,6 +1,7 @@
 // Internal: what a database engine must provide behind ado::Connection.
 #pragma once
 
+#include <modora/ado/Connection.h>
 #include <modora/ado/Recordset.h>
 
 #include <QString>
@@ -17,6 +18,7 @@ class Driver {
   virtual void setCommandTimeout(int seconds) = 0;
   virtual long execute(const QString& sql) = 0;
   virtual Recordset query(const QString& sql, LockType lock) = 0;
+  virtual void executeEach(const QString& sql, const ResultSink& sink) = 0;
   virtual void begin() = 0;
   virtual void commit() = 0;
   virtual void rollback() = 0;

@@ -1,8 +1,16 @@
-// The SQL Server path: any connection text that is not the embedded store's is
-// handed unchanged to Qt SQL's ODBC driver (FreeTDS or Microsoft's), and T-SQL
-// runs as written. Qt's ODBC driver has no per-statement time-out; the command
-// time-out is therefore not applied on this path.
+// The SQL Server path: any connection text that is not the embedded store's
+// goes to Qt SQL's ODBC driver (FreeTDS or Microsoft's), and T-SQL runs as
+// written. Qt opens and closes the connection; statements and transactions run
+// through the ODBC API on its handle (ado/OdbcStatement.h says why).
+//
+// Every connection sets what the component relies on before it is used:
+// DATEFORMAT ymd (date texts are "YYYY-MM-DD" whatever the login's language),
+// XACT_ABORT ON (an error ends the transaction on the server too, so nothing
+// after it can commit), and LOCK_TIMEOUT from the command time-out (a blocked
+// statement fails with 1222 instead of waiting for good).
 #include "ado/Driver.h"
+#include "ado/OdbcStatement.h"
+#include "ado/OdbcText.h"
 #include "ado/TsqlLexer.h"
 
 #include <modora/ado/Error.h>
@@ -23,46 +31,7 @@ namespace {
 Error ToError(const QSqlError& e, long number) {
   QString text = e.text().trimmed();
   if (text.isEmpty()) text = QStringLiteral("Unspecified error from the ODBC driver.");
-  return Error(number, text, e.nativeErrorCode().toInt());
-}
-
-Value FromVariant(const QVariant& v) {
-  if (v.isNull()) return Value();
-  switch (v.metaType().id()) {
-    case QMetaType::Bool: return Value::integer(v.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Char:
-    case QMetaType::UChar: return Value::integer(v.toLongLong());
-    case QMetaType::Double:
-    case QMetaType::Float: return Value::real(v.toDouble());
-    case QMetaType::QDateTime: {
-      const QDateTime t = v.toDateTime();
-      return Value::dateTime(text::CanonicalDateTime(text::DateTimeParts{
-          t.date().year(), t.date().month(), t.date().day(), t.time().hour(), t.time().minute(),
-          t.time().second(), t.time().msec()}));
-    }
-    case QMetaType::QDate: {
-      const QDate d = v.toDate();
-      return Value::dateTime(text::CanonicalDateTime(text::DateTimeParts{d.year(), d.month(), d.day()}));
-    }
-    default: return Value::text(v.toString());
-  }
-}
-
-QVariant ToVariant(const Value& v) {
-  switch (v.type()) {
-    case Value::Type::Null: return QVariant();
-    case Value::Type::Integer: return QVariant::fromValue(static_cast<qlonglong>(v.toInt()));
-    case Value::Type::Real: return QVariant(v.toReal());
-    case Value::Type::DateTime: return QVariant(v.canonicalDateTime());
-    case Value::Type::Text: return QVariant(v.toText());
-  }
-  return QVariant();
+  return Error(number, text, e.nativeErrorCode().section(QLatin1Char(';'), 0, 0).toInt());
 }
 
 // The table a "SELECT ... FROM table ..." reads, as written.
@@ -81,6 +50,17 @@ QString SingleTable(const QString& sql) {
   return {};
 }
 
+// The ODBC connection handle of an open Qt connection.
+void* HandleOf(const QSqlDatabase& db) {
+  const QVariant v = db.driver()->handle();
+  if (!v.isValid() || qstrcmp(v.typeName(), "SQLHANDLE") != 0)
+    throw Error(Error::kInvalidState, QStringLiteral("The ODBC connection has no handle."));
+  return *static_cast<void* const*>(v.constData());
+}
+
+// Saves rows of a changeable row set with bound values. A null is written as
+// the literal NULL: a bound null would need the column's type, and a null of
+// unknown type goes to the server as binary, which it will not convert.
 class OdbcRowWriter final : public RowWriter {
  public:
   OdbcRowWriter(QString connectionName, QString table) : name_(std::move(connectionName)), table_(std::move(table)) {}
@@ -89,46 +69,63 @@ class OdbcRowWriter final : public RowWriter {
             const std::vector<Value>& values) override {
     QSqlDatabase db = QSqlDatabase::database(name_, false);
     if (!db.isOpen()) throw Error(Error::kInvalidState, QStringLiteral("The connection of this row set is closed."));
-    QSqlQuery q(db);
-    QStringList parts;
     std::vector<Value> binds;
-    QString sql;
-    if (original == nullptr) {
-      QStringList marks;
-      for (qsizetype i = 0; i < names.size(); ++i) {
-        if (values[static_cast<size_t>(i)].isNull()) continue;
-        parts << QStringLiteral("[%1]").arg(names[i]);
-        marks << QStringLiteral("?");
-        binds.push_back(values[static_cast<size_t>(i)]);
-      }
-      sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(table_, parts.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    } else {
-      for (qsizetype i = 0; i < names.size(); ++i) {
-        if (values[static_cast<size_t>(i)] == (*original)[static_cast<size_t>(i)]) continue;
-        parts << QStringLiteral("[%1]=?").arg(names[i]);
-        binds.push_back(values[static_cast<size_t>(i)]);
-      }
-      if (parts.isEmpty()) return;
-      QStringList where;
-      for (qsizetype i = 0; i < names.size(); ++i) {
-        const Value& o = (*original)[static_cast<size_t>(i)];
-        if (o.isNull()) {
-          where << QStringLiteral("[%1] IS NULL").arg(names[i]);
-        } else {
-          where << QStringLiteral("[%1]=?").arg(names[i]);
-          binds.push_back(o);
-        }
-      }
-      sql = QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3").arg(table_, parts.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
-    }
-    if (!q.prepare(sql)) throw ToError(q.lastError(), Error::kCommandError);
-    for (const Value& b : binds) q.addBindValue(ToVariant(b));
-    if (!q.exec()) throw ToError(q.lastError(), Error::kCommandError);
-    if (original != nullptr && q.numRowsAffected() == 0)
+    const QString sql = original == nullptr ? insertText(names, values, binds)
+                                            : updateText(names, *original, values, binds);
+    if (sql.isEmpty()) return;
+    long affected = -1;
+    odbc::Run(HandleOf(db), sql, binds, [&](StatementResult&& r) {
+      if (r.affected >= 0) affected = r.affected;
+    });
+    if (original != nullptr && affected == 0)
       throw Error(Error::kCommandError, QStringLiteral("Row cannot be located for updating. Some values may have been changed since it was last read."));
   }
 
  private:
+  static QString Column(const QString& name) { return QStringLiteral("[%1]").arg(QString(name).replace(QLatin1String("]"), QLatin1String("]]"))); }
+
+  QString insertText(const QStringList& names, const std::vector<Value>& values, std::vector<Value>& binds) const {
+    QStringList columns, marks;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const Value& v = values[static_cast<size_t>(i)];
+      if (v.isNull()) continue;  // left to the column default, as on the embedded store
+      columns << Column(names[i]);
+      marks << QStringLiteral("?");
+      binds.push_back(v);
+    }
+    if (columns.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_);
+    return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
+        .arg(table_, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+  }
+
+  QString updateText(const QStringList& names, const std::vector<Value>& original,
+                     const std::vector<Value>& values, std::vector<Value>& binds) const {
+    QStringList sets;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const Value& v = values[static_cast<size_t>(i)];
+      if (v == original[static_cast<size_t>(i)]) continue;
+      if (v.isNull()) {
+        sets << Column(names[i]) + QStringLiteral("=NULL");
+      } else {
+        sets << Column(names[i]) + QStringLiteral("=?");
+        binds.push_back(v);
+      }
+    }
+    if (sets.isEmpty()) return {};
+    QStringList where;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+      const Value& o = original[static_cast<size_t>(i)];
+      if (o.isNull()) {
+        where << Column(names[i]) + QStringLiteral(" IS NULL");
+      } else {
+        where << Column(names[i]) + QStringLiteral("=?");
+        binds.push_back(o);
+      }
+    }
+    return QStringLiteral("UPDATE TOP (1) %1 SET %2 WHERE %3")
+        .arg(table_, sets.join(QLatin1Char(',')), where.join(QStringLiteral(" AND ")));
+  }
+
   QString name_;
   QString table_;
 };
@@ -137,103 +134,122 @@ class OdbcDriver final : public Driver {
  public:
   OdbcDriver(const QString& text, const QString& user, const QString& password)
       : name_(QStringLiteral("modora-odbc-%1").arg(reinterpret_cast<quintptr>(this))) {
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
-      if (!db.isValid()) {
-        QSqlDatabase::removeDatabase(name_);
-        throw Error(Error::kConnectionFailure, QStringLiteral("The ODBC driver of Qt SQL (QODBC) is not installed."));
-      }
-      db.setDatabaseName(text);
-      db.setUserName(user);
-      db.setPassword(password);
-      db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
-      if (!db.open()) {
-        const Error e = ToError(db.lastError(), Error::kConnectionFailure);
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw e;
-      }
+    connect(odbc::WithClientCharset(text), user, password);
+    // A data source names its driver only in odbc.ini: FreeTDS behind it is
+    // known once connected, and is then asked again for UTF-8 text.
+    if (odbc::NeedsCharsetAfterConnect(text, driverName())) {
+      disconnect();
+      connect(odbc::WithClientCharset(text, true), user, password);
     }
-    open_ = true;
+    try {
+      execute(odbc::SessionSettings(lockTimeout_));
+    } catch (const Error&) {
+      disconnect();
+      throw;
+    }
   }
   ~OdbcDriver() override { close(); }
 
   bool isEmbedded() const override { return false; }
-  void setCommandTimeout(int) override {}
+
+  void setCommandTimeout(int seconds) override {
+    if (seconds == lockTimeout_) return;
+    execute(odbc::LockTimeoutSetting(seconds));
+    lockTimeout_ = seconds;
+  }
 
   long execute(const QString& sql) override {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw ToError(q.lastError(), Error::kCommandError);
-    long affected = q.numRowsAffected();
-    while (q.nextResult()) {
-      if (q.numRowsAffected() >= 0) affected = q.numRowsAffected();
-    }
+    long affected = -1;
+    odbc::Run(handle(), sql, {}, [&](StatementResult&& r) {
+      if (r.affected >= 0) affected = r.affected;
+    });
     return affected;
   }
 
+  void executeEach(const QString& sql, const ResultSink& sink) override { odbc::Run(handle(), sql, {}, sink); }
+
   Recordset query(const QString& sql, LockType lock) override {
-    QSqlQuery q(db());
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) throw ToError(q.lastError(), Error::kCommandError);
-    do {
-      if (!q.isSelect()) continue;
-      const QSqlRecord r = q.record();
-      QStringList names;
-      for (int i = 0; i < r.count(); ++i) names << r.fieldName(i);
-      std::vector<std::vector<Value>> rows;
-      while (q.next()) {
-        std::vector<Value> row;
-        row.reserve(static_cast<size_t>(r.count()));
-        for (int i = 0; i < r.count(); ++i) row.push_back(FromVariant(q.value(i)));
-        rows.push_back(std::move(row));
-      }
-      if (q.lastError().isValid()) throw ToError(q.lastError(), Error::kCommandError);
-      Recordset rs(names, std::move(rows));
-      if (lock == LockType::Optimistic) rs.setWriter(std::make_shared<OdbcRowWriter>(name_, SingleTable(sql)));
-      return rs;
-    } while (q.nextResult());
-    return Recordset(QStringList(), {});
+    std::optional<StatementResult> first;
+    odbc::Run(handle(), sql, {}, [&](StatementResult&& r) {
+      if (r.hasRows && !first) first = std::move(r);
+    });
+    if (!first) return Recordset(QStringList(), {});
+    Recordset rs(first->names, std::move(first->rows));
+    if (lock == LockType::Optimistic) rs.setWriter(std::make_shared<OdbcRowWriter>(name_, SingleTable(sql)));
+    return rs;
   }
 
   void begin() override {
     if (inTx_) throw Error(Error::kCommandError, QStringLiteral("A transaction is already open on this connection."));
-    QSqlDatabase d = db();
-    if (!d.transaction()) throw ToError(d.lastError(), Error::kCommandError);
+    odbc::BeginTransaction(handle());
     inTx_ = true;
   }
   void commit() override {
-    QSqlDatabase d = db();
-    if (!d.commit()) throw ToError(d.lastError(), Error::kCommandError);
+    if (!inTx_) throw Error(Error::kCommandError, QStringLiteral("No transaction is active."));
     inTx_ = false;
+    odbc::EndTransaction(handle(), true);
   }
   void rollback() override {
-    QSqlDatabase d = db();
+    if (!inTx_) throw Error(Error::kCommandError, QStringLiteral("No transaction is active."));
     inTx_ = false;
-    if (!d.rollback()) throw ToError(d.lastError(), Error::kCommandError);
+    odbc::EndTransaction(handle(), false);
   }
   bool inTransaction() const override { return inTx_; }
 
   void close() override {
     if (!open_) return;
+    if (inTx_) {
+      inTx_ = false;
+      try {
+        odbc::EndTransaction(handle(), false);
+      } catch (const Error&) {
+        // Closing ends the server's transaction as well.
+      }
+    }
+    disconnect();
+  }
+
+ private:
+  void connect(const QString& text, const QString& user, const QString& password) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name_);
+    if (!db.isValid()) {
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name_);
+      throw Error(Error::kConnectionFailure, QStringLiteral("The ODBC driver of Qt SQL (QODBC) is not installed."));
+    }
+    db.setDatabaseName(text);
+    db.setUserName(user);
+    db.setPassword(password);
+    db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));
+    if (!db.open()) {
+      const Error e = odbc::ExplainConnectError(text, ToError(db.lastError(), Error::kConnectionFailure));
+      db = QSqlDatabase();
+      QSqlDatabase::removeDatabase(name_);
+      throw e;
+    }
+    open_ = true;
+  }
+
+  void disconnect() {
     open_ = false;
     {
       QSqlDatabase d = QSqlDatabase::database(name_, false);
-      if (inTx_) d.rollback();
       d.close();
     }
     QSqlDatabase::removeDatabase(name_);
   }
 
- private:
-  QSqlDatabase db() const {
+  QString driverName() const { return odbc::DriverName(handle()); }
+
+  void* handle() const {
     if (!open_) throw Error(Error::kInvalidState, QStringLiteral("Operation is not allowed when the object is closed."));
-    return QSqlDatabase::database(name_, false);
+    return HandleOf(QSqlDatabase::database(name_, false));
   }
 
   QString name_;
   bool open_ = false;
   bool inTx_ = false;
+  int lockTimeout_ = 30;  // the command time-out the session was set up with
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <modora/ado/Error.h>
 
 #include <QDir>
+#include <QScopedValueRollback>
 #include <QFileInfo>
 #include <QUrl>
 #include <sqlite3.h>
@@ -382,7 +383,7 @@ long SqliteDriver::runStatement(const tsql::Tokens& statement, Recordset* out, b
   const tsql::Translation t = tsql::Translate(statement, *this, changeable);
   StmtGuard stmt(prepare(t.sql));
   const int n = sqlite3_column_count(stmt.get());
-  const bool collect = wantRows && n > 0;
+  const bool collect = (wantRows || sink_ != nullptr) && n > 0;
   QStringList names;
   std::vector<bool> dateColumn, untyped;
   if (collect) {
@@ -404,7 +405,18 @@ long SqliteDriver::runStatement(const tsql::Tokens& statement, Recordset* out, b
     rows.push_back(std::move(row));
   }
   if (rc != SQLITE_DONE) fail(rc);
-  if (collect) {
+  const long affected = n > 0 ? -1 : sqlite3_changes(db_);
+  if (sink_ != nullptr) {
+    StatementResult r;
+    r.hasRows = n > 0;
+    r.affected = affected;
+    if (r.hasRows) {
+      r.names = names;
+      r.rows = std::move(rows);  // executeEach asks for no row set of its own
+    }
+    (*sink_)(std::move(r));
+  }
+  if (collect && wantRows) {
     if (changeable) {
       std::vector<qint64> rowids;
       rowids.reserve(rows.size());
@@ -420,7 +432,7 @@ long SqliteDriver::runStatement(const tsql::Tokens& statement, Recordset* out, b
     }
     *haveResult = true;
   }
-  return n > 0 ? -1 : sqlite3_changes(db_);
+  return affected;
 }
 
 long SqliteDriver::runBatch(const QString& sql, Recordset* out, LockType lock) {
@@ -473,6 +485,12 @@ long SqliteDriver::runBatch(const QString& sql, Recordset* out, LockType lock) {
 }
 
 long SqliteDriver::execute(const QString& sql) { return runBatch(sql, nullptr, LockType::ReadOnly); }
+
+void SqliteDriver::executeEach(const QString& sql, const ResultSink& sink) {
+  Q_ASSERT(sink_ == nullptr);
+  const QScopedValueRollback<const ResultSink*> reset(sink_, &sink);
+  runBatch(sql, nullptr, LockType::ReadOnly);
+}
 
 Recordset SqliteDriver::query(const QString& sql, LockType lock) {
   Recordset rs;

@@ -39,6 +39,7 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   void setCommandTimeout(int seconds) override;
   long execute(const QString& sql) override;
   Recordset query(const QString& sql, LockType lock) override;
+  void executeEach(const QString& sql, const ResultSink& sink) override;
   void begin() override;
   void commit() override;
   void rollback() override;
@@ -99,6 +100,7 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   quint64 clock_ = 0;
   int maxAttached_ = 10;
   std::function<void(const QString&)> translated_;
+  const ResultSink* sink_ = nullptr;  // set while executeEach runs
 };
 
 }  // namespace modora::ado

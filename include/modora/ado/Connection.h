@@ -19,6 +19,15 @@ namespace modora::ado {
 
 class Driver;
 
+// One result of a batch, in the order its statements ran.
+struct StatementResult {
+  bool hasRows = false;  // a row-returning statement (it may have returned no row)
+  QStringList names;     // its columns, when hasRows
+  std::vector<std::vector<Value>> rows;
+  long affected = -1;    // rows a data-changing statement affected, else -1
+};
+using ResultSink = std::function<void(StatementResult&&)>;
+
 class Connection {
  public:
   static constexpr int kStateClosed = 0;
@@ -48,6 +57,12 @@ class Connection {
   // Runs a batch and returns the rows of its first row-returning statement as a
   // static row set (an open, empty row set when no statement returned rows).
   Recordset openRecordset(const QString& sql, LockType lock = LockType::ReadOnly);
+
+  // Runs a batch and hands every result to `sink` as it comes: the rows of each
+  // row-returning statement and the count of each data-changing one. A failing
+  // statement throws after the results before it were handed over; nothing
+  // after it is reported.
+  void executeEach(const QString& sql, const ResultSink& sink);
 
   void beginTrans();
   void commitTrans();
