@@ -52,7 +52,9 @@ class TdsEndpoint {
   // sp_execute with the text its handle was prepared with), in the order sent.
   // sp_prepare (which runs nothing) and RPCs without text are left out.
   QStringList batches() const;
-  // The transaction requests in order: "begin", "commit", "rollback".
+  // The transaction changes in order, "begin", "commit" or "rollback", whether
+  // sent as transaction manager requests (what FreeTDS does for autocommit off,
+  // SQLEndTran and autocommit on) or as BEGIN/COMMIT/ROLLBACK batches.
   QStringList transactionOps() const;
 
   const QString& logPath() const { return logPath_; }

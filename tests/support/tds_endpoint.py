@@ -59,7 +59,12 @@ number of its connection, from 1):
      ntext, ...); length: its maximum length (65535 = PLP, "max"); value:
      numbers as numbers, decimals and dates as text, binary as hex.
     {"event":"tm","op":"begin|commit|rollback","begin_new":BOOL,
-     "in_transaction":BOOL}  (in_transaction: whether one was open before)
+     "in_transaction":BOOL, "via":"tm|batch"}
+     in_transaction: whether one was open before. via "tm": a transaction
+     manager request; via "batch": a batch no rule matched that is just
+     BEGIN/COMMIT/ROLLBACK [TRAN|TRANSACTION|WORK], optionally behind
+     IF @@TRANCOUNT > 0 (logged after its "batch" event; it changes the
+     transaction state the same way). SET IMPLICIT_TRANSACTIONS is not modelled.
     {"event":"attention"}   {"event":"disconnect"}
     {"event":"fault","error"}  (a message the endpoint could not read; the
                                 connection is then dropped)
@@ -94,6 +99,7 @@ addBindValue + exec): FreeTDS rewrites each ? to @P1, @P2, ...
     forward-only): RPC sp_cursoropen(@cursor OUTPUT, text, @scrollopt=4104,
     @ccopt=8193, @rowcount=0, N'@P1 ...', values...) followed by sp_prepare
     of the same text (the statement text of sp_cursoropen is matched here too).
+    OdbcRowWriter's UPDATE TOP (1) / INSERT go this way today.
   Parameter types, by QVariant type:
     qlonglong -> INTN(8) "BIGINT";  int -> INTN(4) "INT";  double -> FLTN(8)
     "FLOAT";  bool -> BITN "BIT";  QDateTime -> DATETIME2N scale 7
@@ -163,6 +169,11 @@ PROC_NAMES = {1: "sp_cursor", 2: "sp_cursoropen", 3: "sp_cursorprepare", 4: "sp_
               5: "sp_cursorprepexec", 6: "sp_cursorunprepare", 7: "sp_cursorfetch",
               8: "sp_cursoroption", 9: "sp_cursorclose", 10: "sp_executesql", 11: "sp_prepare",
               12: "sp_execute", 13: "sp_prepexec", 14: "sp_prepexecrpc", 15: "sp_unprepare"}
+
+# A batch that is one transaction statement, as a client may send instead of
+# transaction manager requests.
+TX_BATCH = re.compile(r"\s*(?P<if>IF\s+@@TRANCOUNT\s*>\s*0\s+)?(?P<op>BEGIN|COMMIT|ROLLBACK)"
+                      r"(?:\s+(?:TRAN|TRANSACTION|WORK))?\s*;?\s*$", re.I)
 
 TM_OPS = {5: "begin", 7: "commit", 8: "rollback", 9: "save", 0: "get_dtc_address",
           1: "propagate", 6: "promote"}
@@ -652,7 +663,12 @@ class Session:
             sql = body[r.pos:].decode("utf-16-le", "replace")
             rule, results = self.server.script.match(sql)
             self.log("batch", sql=sql, rule=rule, in_transaction=self.in_tx)
-            self.respond(results, rpc=False)
+            tx = TX_BATCH.match(sql) if rule is None else None
+            if tx:
+                op = tx.group("op").lower()
+                self.send(self.change_transaction(op, False, "batch", only_if_open=bool(tx.group("if"))))
+            else:
+                self.respond(results, rpc=False)
         elif ptype == PKT_RPC:
             self.rpc(body)
         elif ptype == PKT_TM:
@@ -735,23 +751,29 @@ class Session:
 
     def transaction(self, body):
         op, begin_new = decode_tm(body)
+        self.send(self.change_transaction(op, begin_new, "tm"))
+
+    def change_transaction(self, op, begin_new, via, only_if_open=False):
+        """Logs and applies a begin, commit or rollback; returns the answer.
+        A commit or rollback without a transaction is an error (3902, 3903)
+        unless only_if_open (IF @@TRANCOUNT > 0 ...)."""
         was_open = self.in_tx
-        self.log("tm", op=op, begin_new=begin_new, in_transaction=was_open)
-        out = b""
+        self.log("tm", op=op, begin_new=begin_new, in_transaction=was_open, via=via)
+        out, failed = b"", False
         if op == "begin":
             out += self.begin_tx()
         elif op in ("commit", "rollback"):
             if was_open:
                 out += self.end_tx(9 if op == "commit" else 10)
-            else:
-                number = 3902 if op == "commit" else 3903
-                out += message(TOK_ERROR, {"number": number, "class": 16, "message":
-                                           "The %s TRANSACTION request has no corresponding BEGIN TRANSACTION."
-                                           % op.upper()})
+            elif not only_if_open:
+                failed = True
+                out += message(TOK_ERROR, {
+                    "number": 3902 if op == "commit" else 3903, "class": 16,
+                    "message": "The %s TRANSACTION request has no corresponding BEGIN TRANSACTION."
+                               % op.upper()})
             if begin_new:
                 out += self.begin_tx()
-        failed = op in ("commit", "rollback") and not was_open
-        self.send(out + done(TOK_DONE, DONE_ERROR if failed else DONE_FINAL, curcmd=0))
+        return out + done(TOK_DONE, DONE_ERROR if failed else DONE_FINAL, curcmd=0)
 
     def begin_tx(self):
         self.tx_counter += 1
