@@ -66,13 +66,15 @@ TEST_F(OdbcEndpointTest, SelectReturnsTheScriptedRowsWithTheirTypes) {
   EXPECT_EQ(rs.field("cSubName"), ado::Value::text(QStringLiteral("总账管理")));
   EXPECT_EQ(rs.field("cSubNameGbk"), ado::Value::text(QStringLiteral("总账管理")));
   EXPECT_TRUE(rs.field("cMemo").isNull());
-  EXPECT_EQ(rs.field("dStartDate"), ado::Value::dateTime(QStringLiteral("2005-03-01 00:00:00.000")));
+  EXPECT_EQ(rs.field("dStartDate"),
+            ado::Value::dateTime(QStringLiteral("2005-03-01 00:00:00.000")));
   rs.moveNext();
   ASSERT_FALSE(rs.eof());
   EXPECT_EQ(rs.field("iOrder"), ado::Value::integer(2));
   EXPECT_EQ(rs.field("cSubName"), ado::Value::text(QStringLiteral("应收款管理")));
   EXPECT_EQ(rs.field("cMemo"), ado::Value::text(QStringLiteral("x")));
-  EXPECT_EQ(rs.field("dStartDate"), ado::Value::dateTime(QStringLiteral("2005-04-15 13:45:30.500")));
+  EXPECT_EQ(rs.field("dStartDate"),
+            ado::Value::dateTime(QStringLiteral("2005-04-15 13:45:30.500")));
   rs.moveNext();
   EXPECT_TRUE(rs.eof());
   ASSERT_FALSE(endpoint_->batches().isEmpty());
@@ -104,7 +106,8 @@ TEST_F(OdbcEndpointTest, TransactionsReachTheServer) {
     const QString kind = e["event"].toString();
     if (kind == QStringLiteral("tm") && e["op"].toString() != QStringLiteral("begin")) {
       endsBefore.back() << e["op"].toString();
-    } else if (kind == QStringLiteral("batch") && e["sql"].toString().startsWith(QStringLiteral("update"))) {
+    } else if (kind == QStringLiteral("batch") &&
+               e["sql"].toString().startsWith(QStringLiteral("update"))) {
       inTransaction.push_back(e["in_transaction"].toBool());
       endsBefore.emplace_back();
     }
@@ -112,16 +115,20 @@ TEST_F(OdbcEndpointTest, TransactionsReachTheServer) {
   EXPECT_EQ(inTransaction, (std::vector<bool>{true, false, true, false}));
   ASSERT_EQ(endsBefore.size(), 5u);
   EXPECT_EQ(endsBefore[0], QStringList());
-  EXPECT_TRUE(endsBefore[1].contains(QStringLiteral("commit"))) << endsBefore[1].join(' ').toStdString();
-  EXPECT_FALSE(endsBefore[3].contains(QStringLiteral("commit"))) << endsBefore[3].join(' ').toStdString();
-  EXPECT_TRUE(endsBefore[3].contains(QStringLiteral("rollback"))) << endsBefore[3].join(' ').toStdString();
+  EXPECT_TRUE(endsBefore[1].contains(QStringLiteral("commit")))
+      << endsBefore[1].join(' ').toStdString();
+  EXPECT_FALSE(endsBefore[3].contains(QStringLiteral("commit")))
+      << endsBefore[3].join(' ').toStdString();
+  EXPECT_TRUE(endsBefore[3].contains(QStringLiteral("rollback")))
+      << endsBefore[3].join(' ').toStdString();
 }
 
 TEST(OdbcEndpoint, ARefusedLoginFailsOpenWithTheServersMessage) {
   QString why;
   if (!TdsEndpoint::available(&why)) GTEST_SKIP() << why.toStdString();
   const TdsEndpoint endpoint(QJsonDocument::fromJson(R"({"rules": [], "login": {"error":
-      {"number": 18456, "class": 14, "message": "Login failed for user 'sa'."}}})").toJson());
+      {"number": 18456, "class": 14, "message": "Login failed for user 'sa'."}}})")
+                                 .toJson());
   ASSERT_TRUE(endpoint.started()) << endpoint.error().toStdString();
   ado::Connection c;
   try {
@@ -129,7 +136,8 @@ TEST(OdbcEndpoint, ARefusedLoginFailsOpenWithTheServersMessage) {
     FAIL() << "the open succeeded";
   } catch (const ado::Error& e) {
     EXPECT_EQ(e.number(), ado::Error::kConnectionFailure);
-    EXPECT_TRUE(e.description().contains(QStringLiteral("Login failed for user 'sa'."))) << e.what();
+    EXPECT_TRUE(e.description().contains(QStringLiteral("Login failed for user 'sa'.")))
+        << e.what();
   }
   EXPECT_EQ(c.state(), ado::Connection::kStateClosed);
   const std::vector<QJsonObject> logins = endpoint.events(QStringLiteral("login"));

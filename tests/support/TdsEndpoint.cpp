@@ -30,7 +30,8 @@ bool TdsEndpoint::available(QString* why) {
     if (why != nullptr) *why = reason;
     return false;
   };
-  if (!QFileInfo(kPython).isExecutable()) return fail(kPython + QStringLiteral(" is not installed"));
+  if (!QFileInfo(kPython).isExecutable())
+    return fail(kPython + QStringLiteral(" is not installed"));
   if (!QFileInfo::exists(kScript)) return fail(kScript + QStringLiteral(" is missing"));
   if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
     return fail(QStringLiteral("Qt's ODBC driver (QODBC) is not installed"));
@@ -59,10 +60,12 @@ void TdsEndpoint::start(const QByteArray& scriptJson) {
   script.close();
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process_.setStandardOutputFile(QProcess::nullDevice());
-  process_.start(kPython, {kScript, QStringLiteral("--port-file"), portPath, QStringLiteral("--log"),
-                           logPath_, QStringLiteral("--script"), scriptPath});
+  process_.start(
+      kPython, {kScript, QStringLiteral("--port-file"), portPath, QStringLiteral("--log"), logPath_,
+                QStringLiteral("--script"), scriptPath});
   if (!process_.waitForStarted(10000)) {
-    error_ = QStringLiteral("cannot start ") + kPython + QStringLiteral(": ") + process_.errorString();
+    error_ =
+        QStringLiteral("cannot start ") + kPython + QStringLiteral(": ") + process_.errorString();
     return;
   }
   const QDeadlineTimer deadline(10000);
@@ -116,7 +119,8 @@ QStringList TdsEndpoint::batches() const {
 
 QStringList TdsEndpoint::transactionOps() const {
   QStringList out;
-  for (const QJsonObject& e : events(QStringLiteral("tm"))) out << e.value(QStringLiteral("op")).toString();
+  for (const QJsonObject& e : events(QStringLiteral("tm")))
+    out << e.value(QStringLiteral("op")).toString();
   return out;
 }
 
