@@ -624,14 +624,15 @@ class Session:
             if status & 0x01:
                 return ptype, body
 
-    def send(self, data, ptype=PKT_REPLY):
+    def send(self, data, eom=True):
+        """Sends `data` as reply packets; without eom the message goes on later."""
         room = self.packet_size - 8
         chunks = [data[i:i + room] for i in range(0, len(data), room)] or [b""]
         out = b""
         for i, chunk in enumerate(chunks):
             self.packet_id = (self.packet_id + 1) % 256
-            status = 0x01 if i == len(chunks) - 1 else 0x00
-            out += struct.pack(">BBHHBB", ptype, status, len(chunk) + 8, 50 + self.number, self.packet_id, 0)
+            status = 0x01 if eom and i == len(chunks) - 1 else 0x00
+            out += struct.pack(">BBHHBB", PKT_REPLY, status, len(chunk) + 8, 50 + self.number, self.packet_id, 0)
             out += chunk
         self.sock.sendall(out)
         self.server.touch()
@@ -787,7 +788,10 @@ class Session:
 
     # -- a response --
     def respond(self, results, rpc, outputs=()):
-        stream = []  # (token bytes, is_done)
+        # (bytes, None) for a token as is; ((status, count), True) for a
+        # statement's DONE (DONEINPROC in an RPC); ((status, count), "proc")
+        # for the DONEPROC that ends an RPC.
+        stream = []
         done_tok = TOK_DONEINPROC if rpc else TOK_DONE
         pending_error = False
         pending_msgs = False
@@ -818,7 +822,7 @@ class Session:
                     stream.append(((DONE_COUNT, int(res["count"])), True))
                 else:
                     stream.append(((0, 0), True))
-            if pending_msgs or not any(d for _, d in stream) and not rpc:
+            if pending_msgs or (not rpc and not any(kind for _, kind in stream)):
                 stream.append(((DONE_ERROR if pending_error else 0, 0), True))
             if rpc:
                 stream.append((struct.pack("<Bi", TOK_RETURNSTATUS, 0), None))
@@ -842,14 +846,8 @@ class Session:
             if not final or i != last:
                 status |= DONE_MORE
             out += done(TOK_DONEPROC if kind == "proc" else done_tok, status, count)
-        if not out:
-            return
-        if final:
-            self.send(out)
-        else:  # a partial response: packets without the end-of-message flag
-            self.packet_id = (self.packet_id + 1) % 256
-            self.sock.sendall(struct.pack(">BBHHBB", PKT_REPLY, 0, len(out) + 8, 50 + self.number,
-                                          self.packet_id, 0) + out)
+        if out:
+            self.send(out, eom=final)
 
     def wait(self, seconds):
         """Sleeps; an ATTENTION from the client raises Attention."""
