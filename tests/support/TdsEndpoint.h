@@ -48,9 +48,11 @@ class TdsEndpoint {
   // Every event logged so far, in order; with `kind`, only those whose "event"
   // is kind ("login", "batch", "rpc", "tm", "attention", ...).
   std::vector<QJsonObject> events(const QString& kind = {}) const;
-  // The texts of batches and of RPC statements (sp_executesql, sp_prepexec, and
-  // sp_execute with the text its handle was prepared with), in the order sent.
-  // sp_prepare (which runs nothing) and RPCs without text are left out.
+  // The texts of batches and of RPC statements (sp_executesql, sp_prepexec,
+  // sp_cursoropen, and sp_execute with the text its handle was prepared with),
+  // in the order sent. sp_prepare (which runs nothing) and RPCs without text are
+  // left out. Every connection starts with QODBC's own two:
+  // "sp_datatype_info_100 11" and "SET QUOTED_IDENTIFIER ON".
   QStringList batches() const;
   // The transaction changes in order, "begin", "commit" or "rollback", whether
   // sent as transaction manager requests (what FreeTDS does for autocommit off,
