@@ -53,7 +53,8 @@ QString SingleTable(const QString& sql) {
 // The ODBC connection handle of an open Qt connection.
 void* HandleOf(const QSqlDatabase& db) {
   const QVariant v = db.driver()->handle();
-  if (!v.isValid() || qstrcmp(v.typeName(), "SQLHANDLE") != 0)
+  // QODBC hands its SQLHDBC out as a void*.
+  if (!v.isValid() || v.metaType() != QMetaType::fromType<void*>())
     throw Error(Error::kInvalidState, QStringLiteral("The ODBC connection has no handle."));
   return *static_cast<void* const*>(v.constData());
 }
@@ -135,16 +136,16 @@ class OdbcDriver final : public Driver {
   OdbcDriver(const QString& text, const QString& user, const QString& password)
       : name_(QStringLiteral("modora-odbc-%1").arg(reinterpret_cast<quintptr>(this))) {
     connect(odbc::WithClientCharset(text), user, password);
-    // A data source names its driver only in odbc.ini: FreeTDS behind it is
-    // known once connected, and is then asked again for UTF-8 text.
-    if (odbc::NeedsCharsetAfterConnect(text, driverName())) {
-      disconnect();
-      connect(odbc::WithClientCharset(text, true), user, password);
-    }
     try {
+      // A data source names its driver only in odbc.ini: FreeTDS behind it is
+      // known once connected, and is then asked again for UTF-8 text.
+      if (odbc::NeedsCharsetAfterConnect(text, driverName())) {
+        disconnect();
+        connect(odbc::WithClientCharset(text, true), user, password);
+      }
       execute(odbc::SessionSettings(lockTimeout_));
     } catch (const Error&) {
-      disconnect();
+      if (open_) disconnect();
       throw;
     }
   }
@@ -217,7 +218,7 @@ class OdbcDriver final : public Driver {
       QSqlDatabase::removeDatabase(name_);
       throw Error(Error::kConnectionFailure, QStringLiteral("The ODBC driver of Qt SQL (QODBC) is not installed."));
     }
-    db.setDatabaseName(text);
+    db.setDatabaseName(odbc::QtDatabaseName(text));
     db.setUserName(user);
     db.setPassword(password);
     db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=15;SQL_ATTR_CONNECTION_TIMEOUT=15"));

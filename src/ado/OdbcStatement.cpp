@@ -16,6 +16,9 @@ constexpr int kDuplicateKey = 2627;
 constexpr int kDuplicateIndexKey = 2601;
 constexpr int kConstraintConflict = 547;
 constexpr int kInvalidObjectName = 208;
+// A rollback that finds no transaction: the server has ended it already (a
+// deadlock victim, an error under XACT_ABORT), which is what was asked for.
+constexpr int kNoTransactionToRollBack = 3903;
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the driver manager's wide characters are UTF-16");
 
@@ -163,6 +166,7 @@ Value ReadValue(SQLHSTMT h, SQLUSMALLINT n, const Column& c) {
     }
     case SQL_TYPE_DATE:
     case SQL_TYPE_TIMESTAMP:
+    case SQL_TIMESTAMP:  // the same, as drivers of the older ODBC report them
     case SQL_DATETIME: {
       SQL_TIMESTAMP_STRUCT t{};
       if (!ReadFixed(h, n, SQL_C_TYPE_TIMESTAMP, &t)) return Value();
@@ -307,7 +311,12 @@ void EndTransaction(void* dbc, bool commit) {
   SQLHDBC h = static_cast<SQLHDBC>(dbc);
   const SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, h, commit ? SQL_COMMIT : SQL_ROLLBACK);
   std::optional<Error> failed;
-  if (!Ok(rc))
+  const auto endedAlready = [&](const std::vector<Diagnostic>& records) {
+    for (const Diagnostic& d : records)
+      if (d.isError()) return !commit && d.native == kNoTransactionToRollBack;
+    return false;
+  };
+  if (!Ok(rc) && !endedAlready(ReadDiagnostics(SQL_HANDLE_DBC, h)))
     failed = ToError(ReadDiagnostics(SQL_HANDLE_DBC, h), Error::kCommandError,
                      commit ? QStringLiteral("The ODBC driver could not commit the transaction.")
                             : QStringLiteral("The ODBC driver could not roll back the transaction."));

@@ -5,6 +5,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <QRegularExpression>
 #include <optional>
 
 namespace modora::ado::odbc {
@@ -39,6 +40,21 @@ QString WithClientCharset(const QString& text, bool freeTds) {
   return Appended(text, QStringLiteral("ClientCharset=UTF-8"));
 }
 
+QString QtDatabaseName(const QString& text) {
+  if (text.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive) ||
+      text.contains(QLatin1String("SERVER="), Qt::CaseInsensitive))
+    return text;
+  static const QRegularExpression dsn(QStringLiteral("(^|;)\\s*DSN\\s*=\\s*([^;]*)"),
+                                      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch m = dsn.match(text);
+  if (!m.hasMatch()) return text;
+  QString rest = text;
+  rest.remove(m.capturedStart(0), m.capturedLength(0));
+  while (rest.startsWith(QLatin1Char(';'))) rest.remove(0, 1);
+  const QString name = m.captured(2).trimmed();
+  return rest.isEmpty() ? name : name + QLatin1Char(';') + rest;
+}
+
 bool NeedsCharsetAfterConnect(const QString& text, const QString& driverName) {
   const auto t = Parsed(text);
   return t && !t->value(QStringLiteral("Driver")) && !t->value(QStringLiteral("ClientCharset")) &&
@@ -56,7 +72,8 @@ QString SessionSettings(int seconds) {
 Error ExplainConnectError(const QString& text, const Error& e) {
   const auto t = Parsed(text);
   const QString said = e.description();
-  if (t && !t->value(QStringLiteral("Driver")) && said.contains(QLatin1String("IM002"))) {
+  if (t && !t->value(QStringLiteral("Driver")) && (said.contains(QLatin1String("IM002")) ||
+                                                   said.contains(QLatin1String("Data source name not found")))) {
     const auto dsn = t->value(QStringLiteral("DSN"));
     const QString why =
         dsn ? QStringLiteral("The ODBC data source '%1' is not defined: define it in odbc.ini, or name a "

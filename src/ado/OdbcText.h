@@ -16,6 +16,13 @@ namespace modora::ado::odbc {
 // read as key=value pairs is returned unchanged.
 QString WithClientCharset(const QString& text, bool freeTds = false);
 
+// The database name to give Qt's ODBC driver for `text`. Qt takes a text
+// that names neither DRIVER= nor SERVER= for a data source name and puts
+// "DSN=" before it: "DSN=name;UID=u" would reach the driver manager as
+// "DSN=DSN=name;UID=u". Such a text goes to Qt with its DSN= pair first and
+// without its key, so that the driver manager sees it as written.
+QString QtDatabaseName(const QString& text);
+
 // True when a text without Driver= (a DSN) turned out to reach FreeTDS
 // (`driverName` as the driver reports it) and names no charset.
 bool NeedsCharsetAfterConnect(const QString& text, const QString& driverName);

@@ -28,10 +28,6 @@ constexpr char kScript[] = R"json([
   {"match": "^update UA_SubSys", "respond": [{"count": 3}]}
 ])json";
 
-// FreeTDS hands text to QODBC in the client character set, ISO-8859-1 unless
-// the connection text names one: Chinese text needs ClientCharset=UTF-8.
-const QString kUtf8 = QStringLiteral(";ClientCharset=UTF-8");
-
 class OdbcEndpointTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -39,7 +35,7 @@ class OdbcEndpointTest : public ::testing::Test {
     if (!TdsEndpoint::available(&why)) GTEST_SKIP() << why.toStdString();
     endpoint_ = std::make_unique<TdsEndpoint>(QByteArray(kScript));
     ASSERT_TRUE(endpoint_->started()) << endpoint_->error().toStdString();
-    connection_.open(endpoint_->connectionText(kUtf8));
+    connection_.open(endpoint_->connectionText());
   }
 
   std::unique_ptr<TdsEndpoint> endpoint_;
