@@ -22,6 +22,7 @@
 
 #include "host/HostFixtures.h"
 #include "support/QtPrinters.h"
+#include "support/TdsEndpoint.h"
 #include "support/TestStore.h"
 
 namespace modora {
@@ -417,6 +418,48 @@ TEST(ClsCommon, WithoutAConnectionNothingIsWrittenAndErrorsNameNumberAndText) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].value("via").toString(), "OpenX");
   EXPECT_EQ(lines[1].value("sql").toString(), sql);
+}
+
+// On SQL Server a deadlock in the statement list has already rolled the
+// transaction back on the server: the write reports the error, and neither
+// the start row nor the audit row is committed after it.
+TEST(ClsCommon, ADeadlockInTheStatementsOnSqlServerCommitsNothing) {
+  QString why;
+  if (!test::TdsEndpoint::available(&why)) GTEST_SKIP() << why.toStdString();
+  const test::TdsEndpoint endpoint(QByteArray(R"json([
+    {"match": "^select db_name", "respond": [{"rows": {"columns": [{"name": "", "type": "nvarchar"}],
+       "data": [["klsystem"]]}}]},
+    {"match": "^update KLDATA_001_2005..gl_mend", "respond": [{"count": 2},
+       {"error": {"number": 1205, "class": 13, "state": 51, "rollback": true,
+        "message": "Transaction (Process ID 57) was deadlocked on lock resources with another process and has been chosen as the deadlock victim. Rerun the transaction."}}]}
+  ])json"));
+  ASSERT_TRUE(endpoint.started()) << endpoint.error().toStdString();
+  QBuffer out;
+  out.open(QIODevice::WriteOnly);
+  app::DryRun dryRun(out);
+  test::TraceCapture trace;
+  app::HostClsCommon srv(MessageCatalogue::load(MessageCatalogue::Language::English), trace.trace(),
+                         dryRun, nullptr, "WS");
+  srv.Init(endpoint.connectionText());
+  ASSERT_TRUE(srv.Status()) << srv.initError().toStdString();
+  QString record = StartRecord("AR", "2005-03", "2005-03-01", "demo");
+  QStringList statements{
+      "update KLDATA_001_2005..gl_mend set bflag_AR=1 where iPeriod<3 "
+      "update KLDATA_001_2005..AccInformation set cValue='2005-03-01' where cName='dARStartDate'"};
+  QString database = kAccDb, error;
+  EXPECT_FALSE(srv.AddInDiffDB(record, statements, database, "Ua_Account_sub", error));
+  EXPECT_THAT(error.toStdString(), HasSubstr("deadlock victim"));
+  EXPECT_FALSE(endpoint.transactionOps().contains("commit"))
+      << endpoint.transactionOps().join(' ').toStdString();
+  bool afterDeadlock = false;
+  for (const QString& b : endpoint.batches()) {
+    if (b.startsWith("update KLDATA_001_2005..gl_mend")) {
+      afterDeadlock = true;
+    } else if (afterDeadlock) {
+      EXPECT_THAT(b.toStdString(), ::testing::Not(HasSubstr("Modora_AuditTrail")));
+    }
+  }
+  EXPECT_TRUE(afterDeadlock);
 }
 
 }  // namespace
