@@ -1,10 +1,41 @@
--- One account database KLDATA_<account set>_<year> on SQL Server: the tables
--- of the embedded store's schema/sqlite/account.sql and the three stored
--- procedures the console calls. Run it in an empty database of that name:
---   sqlcmd -S SERVER -d KLDATA_001_2005 -f 65001 -i schema/mssql/account.sql
+-- One account database KLDATA_<account set>_<year> on SQL Server (2012 or
+-- later): the tables and indexes of the embedded store's
+-- schema/sqlite/account.sql (tests/store checks that they agree) and the three
+-- stored procedures the console calls. Create the database with a
+-- case-insensitive collation of code page 936 and run this script in it:
+--   sqlcmd -S SERVER -Q "CREATE DATABASE KLDATA_001_2005 COLLATE Chinese_PRC_CI_AS"
+--   sqlcmd -S SERVER -d KLDATA_001_2005 -b -f 65001 -i schema/mssql/account.sql
 -- Quantities are float: second-unit figures are derived by division and
 -- current stock is summed from them. docs/stored-procedures.md describes the
 -- procedures; the embedded store runs the same checks natively.
+
+-- Refuses a database the component cannot work with, before anything is
+-- created. Names and text must compare without regard to case: the component
+-- writes table and column names in mixed case (Accinformation and
+-- AccInformation, gl_mend and GL_mend, bFlag_PU and bflag_PU) and compares
+-- codes such as 'hm' with 'HM'; database names (`use Klsystem`) resolve in the
+-- server's collation, so it must ignore case too. The code page must be 936:
+-- the suite's Chinese text in varchar columns and in '...' literals passes
+-- through it. On refusal SET NOEXEC ON leaves every later batch of this script
+-- unexecuted (the last batch turns it off again); sqlcmd -b stops at once.
+DECLARE @db sysname, @collation sysname, @server sysname
+SET @db = DB_NAME()
+SET @collation = CONVERT(sysname, DATABASEPROPERTYEX(@db, 'Collation'))
+SET @server = CONVERT(sysname, SERVERPROPERTY('Collation'))
+IF DB_ID() <= 4
+BEGIN
+  RAISERROR(N'This script belongs in its own database, not in the system database %s. Nothing was created.', 16, 1, @db)
+  SET NOEXEC ON
+END
+ELSE IF @collation IS NULL
+   OR ISNULL(CONVERT(int, COLLATIONPROPERTY(@collation, 'CodePage')), 0) <> 936
+   OR ISNULL(CONVERT(int, COLLATIONPROPERTY(@collation, 'ComparisonStyle')), 0) & 1 = 0
+   OR ISNULL(CONVERT(int, COLLATIONPROPERTY(@server, 'ComparisonStyle')), 0) & 1 = 0
+BEGIN
+  RAISERROR(N'Database %s has the collation %s on a server of collation %s. It needs a case-insensitive collation of code page 936 on a case-insensitive server: CREATE DATABASE %s COLLATE Chinese_PRC_CI_AS. Nothing was created.', 16, 1, @db, @collation, @server, @db)
+  SET NOEXEC ON
+END
+GO
 
 CREATE TABLE AccInformation (
   cSysID   nvarchar(2)   NOT NULL,
@@ -169,16 +200,21 @@ GO
 
 -- Writes a check's verdict where the console reads it: the work table
 -- tempdb..[@cTableName] (replaced when it exists) with one row, cRetValue.
+-- The name is any text of 1 to 128 characters (the caller's names carry the
+-- workstation and the session id, e.g. WS01_57_sp_SysStart_Constrain); it is
+-- quoted with QUOTENAME wherever it enters the statement. The parameters take
+-- longer text than that so that a name too long fails here, loudly, instead of
+-- being cut to a table the caller would not find.
 CREATE PROCEDURE Modora_WriteVerdict
-  @cTableName nvarchar(128),
+  @cTableName nvarchar(4000),
   @iVerdict   int
 AS
 BEGIN
   SET NOCOUNT ON
   DECLARE @name nvarchar(300), @sql nvarchar(max)
-  IF QUOTENAME(@cTableName) IS NULL
+  IF @cTableName IS NULL OR LEN(@cTableName) = 0 OR QUOTENAME(@cTableName) IS NULL
   BEGIN
-    RAISERROR(N'The work table name is missing or longer than 128 characters.', 16, 1)
+    RAISERROR(N'The work table name is missing, empty or longer than 128 characters.', 16, 1)
     RETURN
   END
   SET @name = N'tempdb..' + QUOTENAME(@cTableName)
@@ -195,12 +231,12 @@ GO
 -- The tables are looked at in order; the first missing or non-empty one
 -- decides.
 CREATE PROCEDURE Exec_sp_SysStart_HadData
-  @cSubID     nvarchar(20),
-  @cTableName nvarchar(128)
+  @cSubID     nvarchar(4000),
+  @cTableName nvarchar(4000)
 AS
 BEGIN
   SET NOCOUNT ON
-  DECLARE @code nvarchar(20), @verdict int, @table sysname, @rows int, @sql nvarchar(max)
+  DECLARE @code nvarchar(4000), @verdict int, @table sysname, @rows int, @sql nvarchar(max)
   DECLARE @tables TABLE (iOrder int IDENTITY(1,1), cSubID nvarchar(2), cTable sysname)
   INSERT INTO @tables (cSubID, cTable) VALUES
     (N'GL', N'GL_accvouch'), (N'GF', N'GL_accvouch'), (N'AR', N'Ar_Detail'), (N'AP', N'Ap_Detail'),
@@ -236,15 +272,15 @@ GO
 -- missing. Every other code may start. The period number and the end date are
 -- part of the call but decide nothing here.
 CREATE PROCEDURE Exec_sp_SysStart_Constrain
-  @cSubID     nvarchar(20),
+  @cSubID     nvarchar(4000),
   @iPeriod    int,
   @dBegin     datetime,
   @dEnd       datetime,
-  @cTableName nvarchar(128)
+  @cTableName nvarchar(4000)
 AS
 BEGIN
   SET NOCOUNT ON
-  DECLARE @code nvarchar(20), @verdict int, @rows int
+  DECLARE @code nvarchar(4000), @verdict int, @rows int
   SET @code = UPPER(LTRIM(RTRIM(@cSubID)))
   SET @verdict = 0
   IF @code IN (N'PU', N'SA', N'ST')
@@ -271,4 +307,7 @@ BEGIN
   SET NOCOUNT ON
   DELETE FROM dbo.CurrentStock
 END
+GO
+
+SET NOEXEC OFF
 GO

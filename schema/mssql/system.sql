@@ -1,10 +1,40 @@
--- The system database klsystem on SQL Server: the tables the console and the
--- standalone host use, with the same columns as the embedded store's
--- schema/sqlite/system.sql. Run it in an empty database named klsystem:
---   sqlcmd -S SERVER -d klsystem -f 65001 -i schema/mssql/system.sql
--- Text compares as the database's collation does; a case-insensitive
--- collation (the server's usual default, e.g. Chinese_PRC_CI_AS) is assumed,
--- as in the embedded store.
+-- The system database klsystem on SQL Server (2012 or later): the tables the
+-- console and the standalone host use, with the same columns and indexes as
+-- the embedded store's schema/sqlite/system.sql (tests/store checks that they
+-- agree). The component names the database klsystem; create it with a
+-- case-insensitive collation of code page 936 and run this script in it:
+--   sqlcmd -S SERVER -Q "CREATE DATABASE klsystem COLLATE Chinese_PRC_CI_AS"
+--   sqlcmd -S SERVER -d klsystem -b -f 65001 -i schema/mssql/system.sql
+-- docs/store.md ("Preparing a SQL Server") gives the whole sequence and the
+-- rights the login needs.
+
+-- Refuses a database the component cannot work with, before anything is
+-- created. Names and text must compare without regard to case: the component
+-- writes table and column names in mixed case (Accinformation and
+-- AccInformation, gl_mend and GL_mend, bFlag_PU and bflag_PU) and compares
+-- codes such as 'hm' with 'HM'; database names (`use Klsystem`) resolve in the
+-- server's collation, so it must ignore case too. The code page must be 936:
+-- the suite's Chinese text in varchar columns and in '...' literals passes
+-- through it. On refusal SET NOEXEC ON leaves every later batch of this script
+-- unexecuted (the last batch turns it off again); sqlcmd -b stops at once.
+DECLARE @db sysname, @collation sysname, @server sysname
+SET @db = DB_NAME()
+SET @collation = CONVERT(sysname, DATABASEPROPERTYEX(@db, 'Collation'))
+SET @server = CONVERT(sysname, SERVERPROPERTY('Collation'))
+IF DB_ID() <= 4
+BEGIN
+  RAISERROR(N'This script belongs in its own database, not in the system database %s. Nothing was created.', 16, 1, @db)
+  SET NOEXEC ON
+END
+ELSE IF @collation IS NULL
+   OR ISNULL(CONVERT(int, COLLATIONPROPERTY(@collation, 'CodePage')), 0) <> 936
+   OR ISNULL(CONVERT(int, COLLATIONPROPERTY(@collation, 'ComparisonStyle')), 0) & 1 = 0
+   OR ISNULL(CONVERT(int, COLLATIONPROPERTY(@server, 'ComparisonStyle')), 0) & 1 = 0
+BEGIN
+  RAISERROR(N'Database %s has the collation %s on a server of collation %s. It needs a case-insensitive collation of code page 936 on a case-insensitive server: CREATE DATABASE %s COLLATE Chinese_PRC_CI_AS. Nothing was created.', 16, 1, @db, @collation, @server, @db)
+  SET NOEXEC ON
+END
+GO
 
 CREATE TABLE UA_Account (
   cAcc_Id       nvarchar(3)  NOT NULL PRIMARY KEY,
@@ -90,4 +120,9 @@ CREATE TABLE Modora_AuditTrail (
   cAction   nvarchar(20) NULL,
   cPeriod   nvarchar(20) NULL
 )
+GO
+CREATE INDEX Modora_AuditTrail_account ON Modora_AuditTrail (cAcc_Id, dTime)
+GO
+
+SET NOEXEC OFF
 GO
