@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ado/Driver.h"
+#include "ado/SqliteFunctions.h"
 #include "ado/TsqlTranslator.h"
 
 #include <QString>
@@ -98,6 +99,7 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   std::set<QString> pinned_;              // attached for the statement being run
   quint64 clock_ = 0;
   int maxAttached_ = 10;
+  const qint64 sessionId_ = NextSessionId();  // @@SPID
   std::function<void(const QString&)> translated_;
 };
 
