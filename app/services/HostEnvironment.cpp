@@ -53,6 +53,10 @@ std::optional<QString> HostEnvironment::authorityRefusal() const {
     case StoreAuthority::Verdict::NotServerAdministrator:
       return catalogue_.format(QStringLiteral("Modora.Host.Not_Server_Administrator"),
                                {login_->cUserId(), a.login});
+    case StoreAuthority::Verdict::Unreachable:
+      // The same words the console would have for a store it cannot open.
+      return catalogue_.text(
+          QStringLiteral("Ledra.AA.SysStart.DBConnectionFail_and_CheckDBConnect"));
     case StoreAuthority::Verdict::NotStoreOwner:
       return catalogue_.format(QStringLiteral("Modora.Host.Not_Store_Owner"),
                                {OperatingSystemUser(), a.login});

@@ -18,9 +18,13 @@ bool IsSuiteAdministrator(const QString& userId) {
 
 StoreAuthority::Result CheckServer(const QString& connectionText, const QString& userId) {
   StoreAuthority::Result r{StoreAuthority::Verdict::NotServerAdministrator, {}};
+  ado::Connection c;
   try {
-    ado::Connection c;
     c.open(connectionText);
+  } catch (const ado::Error&) {
+    return {StoreAuthority::Verdict::Unreachable, {}};
+  }
+  try {
     c.execute(QStringLiteral("use klsystem"));
     ado::Recordset rs = c.openRecordset(StoreAuthority::ServerQuery(userId));
     if (rs.eof()) return r;
@@ -60,7 +64,7 @@ StoreAuthority::Result StoreAuthority::Check(const QString& connectionText, cons
   try {
     text = ado::ConnectionText::parse(connectionText);
   } catch (const ado::Error&) {
-    return {Verdict::NotServerAdministrator, {}};
+    return {Verdict::Unreachable, {}};
   }
   if (!text->isEmbedded()) return CheckServer(connectionText, userId);
   const QFileInfo folder(text->value(QStringLiteral("Data Source")).value_or(QString()));

@@ -25,6 +25,7 @@ class StoreAuthority {
     Granted,
     NotServerAdministrator,  // neither sysadmin nor db_owner, nor the administrator of UA_User
     NotStoreOwner,           // the folder belongs to another operating-system user
+    Unreachable,             // the store could not be opened to ask it
   };
 
   // The system database's answer for the session's login.
@@ -45,7 +46,9 @@ class StoreAuthority {
     QString login;  // SQL Server: the database login; embedded: the data folder
   };
   // Asks the store behind `connectionText`. A store that cannot be asked
-  // grants nothing. `currentUid` is the effective uid (a seam for tests).
+  // grants nothing: Unreachable when it cannot be opened (or its connection
+  // text read), NotServerAdministrator when the question itself fails. `currentUid` is the
+  // effective uid (a seam for tests).
   static Result Check(const QString& connectionText, const QString& userId, unsigned currentUid);
   static unsigned EffectiveUid();
 };

@@ -115,8 +115,9 @@ TEST(HostEnvironment, WrittenValuesFitTheirColumnsAndKeepTheirText) {
   EXPECT_TRUE(sql.contains(QString::fromUtf8("N'财务一号机'"))) << sql.toStdString();
   TestStore store;
   store.exec(sql);
-  EXPECT_EQ(store.rows("select cUser_Id,cComputer from klsystem..Modora_AuditTrail"),
-            (std::vector<QStringList>{{QString::fromUtf8("张三"), QString::fromUtf8("财务一号机")}}));
+  EXPECT_EQ(
+      store.rows("select cUser_Id,cComputer from klsystem..Modora_AuditTrail"),
+      (std::vector<QStringList>{{QString::fromUtf8("张三"), QString::fromUtf8("财务一号机")}}));
 }
 
 TEST(HostEnvironment, LoginFollowsTheOptions) {

@@ -92,12 +92,16 @@ TEST(StoreAuthority, EmbeddedStoreFolderOwner) {
   }
 }
 
-// A server that cannot be asked backs no claim.
-TEST(StoreAuthority, AServerThatCannotBeAskedGrantsNothing) {
+// A store that cannot be asked backs no claim.
+TEST(StoreAuthority, AStoreThatCannotBeAskedGrantsNothing) {
   EXPECT_EQ(StoreAuthority::Check("Driver={No Such Driver};Server=127.0.0.1", "admin", 0).verdict,
-            Verdict::NotServerAdministrator);
-  EXPECT_EQ(StoreAuthority::Check("garbage;;=='", "admin", 0).verdict,
-            Verdict::NotServerAdministrator);
+            Verdict::Unreachable);
+  EXPECT_EQ(StoreAuthority::Check("garbage;;=='", "admin", 0).verdict, Verdict::Unreachable);
+  app::CommonOptions o;
+  o.connectionText = "Driver={No Such Driver};Server=127.0.0.1";
+  o.user = "demo";
+  o.admin = true;
+  EXPECT_FALSE(app::HostLogin::fromOptions(o, 0)->isadmin());
 }
 
 }  // namespace
