@@ -87,6 +87,14 @@
         <extracomment>Picker button.</extracomment>
         <translation>Cancel</translation>
     </message>
+    <message id="Ledra.AA.SysStart.No_Tempdb_Right(Param0)">
+        <extracomment>{0} database login.</extracomment>
+        <translation>The database login {0} may not create tables in tempdb (CREATE TABLE permission in tempdb), which the start checks need. Ask the database administrator to grant it.</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Permission_Denied(Param1)">
+        <extracomment>{0} database login, {1} the server's message.</extracomment>
+        <translation>The database login {0} lacks a right the start checks need: {1}</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -403,6 +411,18 @@
     <message id="Modora.Host.Help_Missing">
         <extracomment>Help window text when the program carries no user guide.</extracomment>
         <translation>This program carries no user guide.</translation>
+    </message>
+    <message id="Modora.Host.User_Id_Too_Long">
+        <extracomment>{0} the user id, {1} its length, {2} the most the system database holds.</extracomment>
+        <translation>The user id {0} is {1} characters long; the system database holds user ids of at most {2} characters.</translation>
+    </message>
+    <message id="Modora.Host.Not_Server_Administrator">
+        <extracomment>{0} user id, {1} database login.</extracomment>
+        <translation>{0} may not change subsystem starts: the database login {1} is neither a member of sysadmin nor db_owner of the system database, and {0} is not the administrator (admin).</translation>
+    </message>
+    <message id="Modora.Host.Not_Store_Owner">
+        <extracomment>{0} operating-system user, {1} data folder.</extracomment>
+        <translation>{0} may not change subsystem starts: only the owner of the data folder {1} (or root) may.</translation>
     </message>
 </context>
 </TS>

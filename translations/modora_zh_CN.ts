@@ -87,6 +87,14 @@
         <extracomment>Picker button.</extracomment>
         <translation>取消</translation>
     </message>
+    <message id="Ledra.AA.SysStart.No_Tempdb_Right(Param0)">
+        <extracomment>{0} database login.</extracomment>
+        <translation>数据库登录名{0}没有在tempdb中建表（CREATE TABLE）的权限，无法检查系统启用条件！请数据库管理员授予该权限。</translation>
+    </message>
+    <message id="Ledra.AA.SysStart.Permission_Denied(Param1)">
+        <extracomment>{0} database login, {1} the server's message.</extracomment>
+        <translation>数据库登录名{0}缺少检查系统启用条件所需的权限：{1}</translation>
+    </message>
 </context>
 <context>
     <name>Messages</name>
@@ -403,6 +411,18 @@
     <message id="Modora.Host.Help_Missing">
         <extracomment>Help window text when the program carries no user guide.</extracomment>
         <translation>本程序没有附带用户指南。</translation>
+    </message>
+    <message id="Modora.Host.User_Id_Too_Long">
+        <extracomment>{0} the user id, {1} its length, {2} the most the system database holds.</extracomment>
+        <translation>用户编号{0}长{1}个字符，系统数据库中的用户编号最多{2}个字符！</translation>
+    </message>
+    <message id="Modora.Host.Not_Server_Administrator">
+        <extracomment>{0} user id, {1} database login.</extracomment>
+        <translation>{0}无权修改系统启用：数据库登录名{1}既不是sysadmin成员，也不是系统数据库的db_owner，且{0}不是系统管理员（admin）！</translation>
+    </message>
+    <message id="Modora.Host.Not_Store_Owner">
+        <extracomment>{0} operating-system user, {1} data folder.</extracomment>
+        <translation>{0}无权修改系统启用：只有数据目录{1}的所有者（或root）可以修改！</translation>
     </message>
 </context>
 </TS>

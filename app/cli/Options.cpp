@@ -1,6 +1,7 @@
 #include "app/cli/Options.h"
 
 #include <modora/ado/ConnectionText.h>
+#include <modora/entry/MessageCatalogue.h>
 
 #include <QDir>
 #include <QLocale>
@@ -78,6 +79,17 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
     o.language = QStringLiteral("en");
   } else {
     err << "modora: --lang must be zh_CN or en, not '" << lang << "'\n";
+    return std::nullopt;
+  }
+  // The id is written into nvarchar(20) columns (UA_Account_sub, the lock, the
+  // audit trail): a longer one would fail on SQL Server only, halfway through
+  // a change. It names a user, so it is refused, never cut.
+  if (o.user.size() > kUserIdWidth) {
+    const auto catalogue = entry::MessageCatalogue::load(*entry::ParseLanguage(o.language));
+    err << "modora: "
+        << catalogue.format(QStringLiteral("Modora.Host.User_Id_Too_Long"),
+                            {o.user, QString::number(o.user.size()), QString::number(kUserIdWidth)})
+        << '\n';
     return std::nullopt;
   }
   return o;

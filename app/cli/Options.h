@@ -17,6 +17,9 @@
 
 namespace modora::app {
 
+// The most UTF-16 units a user id may have: the width of cUser_Id.
+inline constexpr int kUserIdWidth = 20;
+
 struct CommonOptions {
   QString dataDir;         // resolved: --data or the default folder
   QString connectionText;  // resolved: --conn or the embedded text for dataDir
@@ -33,7 +36,9 @@ struct CommonOptions {
 
 // Adds the common options to a parser.
 void AddCommonOptions(QCommandLineParser& parser);
-// Reads them back; nullopt (after a message on stderr) for a bad value.
+// Reads them back; nullopt (after a message on stderr) for a bad value,
+// including a user id (--user or the operating-system user) longer than
+// kUserIdWidth.
 std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& parser);
 
 // The folder used when --data is not given (~/.local/share/modora).

@@ -10,6 +10,7 @@
 namespace modora::app {
 
 using text::SqlLiteral;
+using text::SqlNLiteral;
 
 QString AuditTrail::ActionFor(const QString& before, const std::optional<QString>& after) {
   if (!after) return kChange;
@@ -21,8 +22,8 @@ void AuditTrail::write(const AuditEntry& entry) { c_.execute(InsertStatement(ent
 
 QString AuditTrail::InsertStatement(const AuditEntry& e) {
   const QDateTime time = e.time.isValid() ? e.time : QDateTime::currentDateTime();
-  const QStringList values{SqlLiteral(DbTimeText(time)), SqlLiteral(e.user),
-                           SqlLiteral(e.workstation),    SqlLiteral(e.account),
+  const QStringList values{SqlLiteral(DbTimeText(time)), SqlNLiteral(e.user),
+                           SqlNLiteral(e.workstation),   SqlLiteral(e.account),
                            SqlLiteral(e.subsystem),      SqlLiteral(e.action),
                            SqlLiteral(e.period)};
   return QStringLiteral(

@@ -39,7 +39,7 @@ QString KeyCondition(const Row& row) {
 }
 
 QString Literal(const std::optional<QString>& v) {
-  return v ? SqlLiteral(*v) : QStringLiteral("NULL");
+  return v ? text::SqlNLiteral(*v) : QStringLiteral("NULL");
 }
 
 bool IsKey(const QString& column) {

@@ -11,6 +11,8 @@
 #include "app/services/TerminalPlatform.h"
 #include "app/services/TerminalPresenter.h"
 
+#include <modora/text/SqlText.h>
+
 #include <QSysInfo>
 
 namespace modora::app {
@@ -34,11 +36,33 @@ HostEnvironment::HostEnvironment(const CommonOptions& options)
   if (!platform_->GetComputerName(workstation_, 260))
     workstation_ = QSysInfo::machineHostName().left(259);
   if (workstation_.isEmpty()) workstation_ = QStringLiteral("localhost");
+  workstation_ = FitWorkstation(workstation_);
   if (options.lockAgeMinutes > 0) lockMaxAge_ = std::chrono::minutes(options.lockAgeMinutes);
   registerServices();
 }
 
 HostEnvironment::~HostEnvironment() = default;
+
+QString HostEnvironment::FitWorkstation(const QString& name) { return text::FitColumn(name, 60); }
+
+std::optional<QString> HostEnvironment::authorityRefusal() const {
+  const StoreAuthority::Result& a = login_->authority();
+  switch (a.verdict) {
+    case StoreAuthority::Verdict::Granted:
+      return std::nullopt;
+    case StoreAuthority::Verdict::NotServerAdministrator:
+      return catalogue_.format(QStringLiteral("Modora.Host.Not_Server_Administrator"),
+                               {login_->cUserId(), a.login});
+    case StoreAuthority::Verdict::Unreachable:
+      // The same words the console would have for a store it cannot open.
+      return catalogue_.text(
+          QStringLiteral("Ledra.AA.SysStart.DBConnectionFail_and_CheckDBConnect"));
+    case StoreAuthority::Verdict::NotStoreOwner:
+      return catalogue_.format(QStringLiteral("Modora.Host.Not_Store_Owner"),
+                               {OperatingSystemUser(), a.login});
+  }
+  return std::nullopt;
+}
 
 std::unique_ptr<ado::Connection> HostEnvironment::tracedConnection() {
   auto c = std::make_unique<ado::Connection>();

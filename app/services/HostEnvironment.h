@@ -39,6 +39,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace modora::app {
@@ -64,6 +65,14 @@ class HostEnvironment {
   const ChangeNotes& notes() const { return notes_; }
   // For a change made outside the services (the conversion tool's own commit).
   ChangeNotes& notes() { return notes_; }
+  // Why the store does not back the login's administrator claim, as the
+  // message to show; nullopt when it does or when nothing was claimed.
+  std::optional<QString> authorityRefusal() const;
+
+  // The workstation name as the lock and the audit trail record it: cut to
+  // their nvarchar(60) columns (it is informational; a cut name still tells
+  // the workstation), so a long host name fails on no store.
+  static QString FitWorkstation(const QString& name);
   // The workstation name the lock and the audit trail record.
   const QString& workstation() const { return workstation_; }
 

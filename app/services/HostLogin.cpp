@@ -41,7 +41,7 @@ QString HostLogin::LookUpUserName(const QString& connectionText, const QString& 
     c.open(connectionText);
     ado::Recordset rs =
         c.openRecordset(QStringLiteral("select cUser_Name from klsystem..UA_User where cUser_Id=") +
-                        text::SqlLiteral(userId));
+                        text::SqlNLiteral(userId));
     const QString name = rs.eof() ? QString() : ado::Null2Str(rs.field(0));
     return name.isEmpty() ? userId : name;
   } catch (const ado::Error&) {
@@ -49,13 +49,22 @@ QString HostLogin::LookUpUserName(const QString& connectionText, const QString& 
   }
 }
 
-std::shared_ptr<HostLogin> HostLogin::fromOptions(const CommonOptions& options) {
+std::shared_ptr<HostLogin> HostLogin::fromOptions(const CommonOptions& options,
+                                                  unsigned currentUid) {
+  // The user "admin" passes the component's own test whatever isadmin says,
+  // so that id is a claim as well.
+  const bool claimed = IsAdministrator(options) ||
+                       options.user.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+  StoreAuthority::Result authority;
+  if (claimed) authority = StoreAuthority::Check(options.connectionText, options.user, currentUid);
+  const bool granted = authority.verdict == StoreAuthority::Verdict::Granted;
   return std::make_shared<HostLogin>(Values{options.user,
                                             LookUpUserName(options.connectionText, options.user),
                                             options.connectionText,
-                                            IsAdministrator(options),
+                                            IsAdministrator(options) && granted,
                                             {},
-                                            {}});
+                                            {},
+                                            authority});
 }
 
 }  // namespace modora::app

@@ -4,17 +4,19 @@
 // account); cUserName is that user's UA_User.cUser_Name when the store has one,
 // else the id; klDBName and KlSystemDb().Name() are the connection text.
 //
-// isadmin is --admin, or, on the embedded store when no --user was given,
-// true: the operating-system account running the tool can change the store's
-// files directly anyway, so refusing it the console would protect nothing.
-// A --user on the embedded store, and every login on SQL Server, needs --admin
-// (or the suite's own rule that the user "admin" is an administrator).
+// The administrator claim is --admin, or, on the embedded store when no --user
+// was given, the operating-system account running the tool. A --user on the
+// embedded store, and every login on SQL Server, needs --admin (or the suite's
+// own rule that the user "admin" is an administrator). isadmin is that claim
+// only when the store backs it (StoreAuthority): the database login's rights
+// or the data folder's owner are the security boundary, not the command line.
 //
 // cAcc_Id and ciYear (read by the older build) are set by the command that
 // knows the account set and year.
 #pragma once
 
 #include "app/cli/Options.h"
+#include "app/services/StoreAuthority.h"
 
 #include <modora/host/Login.h>
 
@@ -32,13 +34,18 @@ class HostLogin final : public host::ILogin {
     bool admin = false;
     QString accId;
     QString year;
+    // The store's answer to the claim; Granted when nothing was claimed.
+    StoreAuthority::Result authority{};
   };
 
   explicit HostLogin(Values values) : v_(std::move(values)) {}
 
-  // The login of the command line's options; reads the user's name from the store.
-  static std::shared_ptr<HostLogin> fromOptions(const CommonOptions& options);
-  // The administrator rule above.
+  // The login of the command line's options; reads the user's name from the
+  // store and, when an administrator is claimed, asks the store whether it
+  // backs the claim. `currentUid`: the effective uid (a seam for tests).
+  static std::shared_ptr<HostLogin> fromOptions(
+      const CommonOptions& options, unsigned currentUid = StoreAuthority::EffectiveUid());
+  // The administrator claim above (what the command line says, not yet backed).
   static bool IsAdministrator(const CommonOptions& options);
   // UA_User.cUser_Name of `userId`, or `userId` when the store cannot tell.
   static QString LookUpUserName(const QString& connectionText, const QString& userId);
@@ -50,6 +57,9 @@ class HostLogin final : public host::ILogin {
   std::shared_ptr<host::IKlSystemDb> KlSystemDb() const override;
   QString cAcc_Id() const override { return v_.accId; }
   QString ciYear() const override { return v_.year; }
+
+  // The store's answer to the administrator claim.
+  const StoreAuthority::Result& authority() const { return v_.authority; }
 
   void setAccId(const QString& accId) { v_.accId = accId; }
   void setYear(const QString& year) { v_.year = year; }

@@ -17,6 +17,7 @@ namespace modora::app {
 namespace {
 
 using text::SqlLiteral;
+using text::SqlNLiteral;
 
 constexpr int kAttempts = 3;
 
@@ -76,8 +77,8 @@ StartTableLock::Outcome StartTableLock::take(const QString& connectionText, cons
       c.execute(
           QStringLiteral(
               "insert into klsystem..Modora_Lock(cTable,cUser_Id,cComputer,cToken,dTime) values(") +
-          SqlLiteral(table) + QLatin1Char(',') + SqlLiteral(user) + QLatin1Char(',') +
-          SqlLiteral(holder_.workstation) + QLatin1Char(',') + SqlLiteral(holder_.token) +
+          SqlLiteral(table) + QLatin1Char(',') + SqlNLiteral(user) + QLatin1Char(',') +
+          SqlNLiteral(holder_.workstation) + QLatin1Char(',') + SqlLiteral(holder_.token) +
           QLatin1Char(',') + SqlLiteral(DbTimeText(since)) + QLatin1Char(')'));
       tx.commit();
       return Outcome{true, user, holder_.workstation, since};

@@ -156,6 +156,7 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int conne
   sqlite3_extended_result_codes(db_, 1);
   try {
     if (RegisterSqlServerFunctions(db_) != SQLITE_OK) fail(sqlite3_errcode(db_));
+    if (RegisterSessionId(db_, &sessionId_) != SQLITE_OK) fail(sqlite3_errcode(db_));
     maxAttached_ = sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, -1);
     sqlite3_progress_handler(db_, 1000, &SqliteDriver::PastDeadline, this);
     setCommandTimeout(connectTimeout);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "ado/Driver.h"
+#include "ado/SqliteFunctions.h"
 #include "ado/TsqlTranslator.h"
 
 #include <QString>
@@ -99,6 +100,7 @@ class SqliteDriver final : public Driver, public tsql::SchemaResolver,
   std::set<QString> pinned_;              // attached for the statement being run
   quint64 clock_ = 0;
   int maxAttached_ = 10;
+  const qint64 sessionId_ = NextSessionId();  // @@SPID
   std::function<void(const QString&)> translated_;
   const ResultSink* sink_ = nullptr;  // set while executeEach runs
 };

@@ -8,6 +8,9 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 
 namespace modora::ado {
@@ -183,7 +186,23 @@ void VbVal(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_double(ctx, ok ? d : 0.0);
 }
 
+void SessionId(sqlite3_context* ctx, int, sqlite3_value**) {
+  sqlite3_result_int64(ctx, *static_cast<const qint64*>(sqlite3_user_data(ctx)));
+}
+
 }  // namespace
+
+qint64 NextSessionId() {
+  // The one counter of the process: ids are handed out, never taken back.
+  static std::atomic<quint32> opened{0};
+  const quint32 n = opened.fetch_add(1, std::memory_order_relaxed) + 1;
+  return (static_cast<qint64>(::getpid()) << 32) | n;
+}
+
+int RegisterSessionId(sqlite3* db, const qint64* id) {
+  return sqlite3_create_function(db, "modora_spid", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                 const_cast<qint64*>(id), SessionId, nullptr, nullptr);
+}
 
 int RegisterSqlServerFunctions(sqlite3* db) {
   const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;

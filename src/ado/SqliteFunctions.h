@@ -10,7 +10,11 @@
 //   vb_val(x)             the number a field's text shows, as the kit's row sets
 //                         read it (0 for null or no number): the stock ledger's
 //                         month step reads an opening quantity back this way
+//   modora_spid()         the connection's number (RegisterSessionId): SQL
+//                         Server's @@SPID, which names per-connection work tables
 #pragma once
+
+#include <QtGlobal>
 
 struct sqlite3;
 
@@ -18,5 +22,12 @@ namespace modora::ado {
 
 // Returns an SQLite result code.
 int RegisterSqlServerFunctions(sqlite3* db);
+
+// A number no other live connection of this process has: the process id in
+// the high 32 bits, so that other processes' numbers differ too, and a count
+// of the connections opened by this process in the low 32 bits.
+qint64 NextSessionId();
+// Registers modora_spid() answering `*id`; `id` must outlive the handle.
+int RegisterSessionId(sqlite3* db, const qint64* id);
 
 }  // namespace modora::ado

@@ -118,6 +118,7 @@ Tokens Tokenize(const QString& sql) {
       push(TokKind::Number, start, i);
     } else if (c == QLatin1Char('@')) {
       ++i;
+      if (i < n && sql[i] == QLatin1Char('@')) ++i;  // @@name: a system variable
       while (i < n && IsWordPart(sql[i])) ++i;
       push(TokKind::Variable, start, i);
     } else if (IsWordStart(c)) {

@@ -18,7 +18,7 @@ enum class TokKind {
   QuotedIdent,  // [name] or "name"; `value` holds the name without quotes
   String,       // 'text' or N'text'; `value` holds the text without quotes
   Number,
-  Variable,     // @name
+  Variable,     // @name, @@name
   Punct,        // operators and punctuation, one token per operator
 };
 

@@ -160,7 +160,12 @@ class Rewriter {
       if (p_[i].dropped || t.kind == TokKind::Space) continue;
       switch (t.kind) {
         case TokKind::Variable:
-          Unsupported(QStringLiteral("variables (%1)").arg(t.text));
+          // @@SPID, the connection's own number, is the one system variable
+          // the component reads; any other variable is outside the subset.
+          if (t.text.compare(QLatin1String("@@SPID"), Qt::CaseInsensitive) != 0)
+            Unsupported(QStringLiteral("variables (%1)").arg(t.text));
+          replace(i, QStringLiteral("modora_spid()"));
+          break;
         case TokKind::QuotedIdent:
           if (!p_[i].replaced) replace(i, QuoteIdent(t.value));
           break;

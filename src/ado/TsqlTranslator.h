@@ -10,7 +10,8 @@
 //   DELETE t WHERE / INSERT t(...)        -> DELETE FROM t / INSERT INTO t(...)
 //   ISNULL(a,b) -> ifnull(a,b); LEN( -> length(; N'x' -> 'x';
 //   CAST(x AS datetime) -> mssql_datetime(x); [name] -> "name"
-// Statements outside the subset (variables, #temp tables, control flow other
+//   @@SPID -> modora_spid() (the connection's number, see SqliteFunctions.h)
+// Statements outside the subset (other variables, #temp tables, control flow other
 // than IF EXISTS, ...) raise ado::Error (kCommandError) instead of running with
 // a different meaning.
 #pragma once

@@ -5,9 +5,11 @@
 //
 // The two checks that ask the account database (isAccordConstrain, HadSysData)
 // call a stored procedure that leaves its verdict in a tempdb work table named
-// after the workstation. They work on a fresh connection of their own, drop
-// the work table before the procedure runs and again afterwards, and close
-// the connection on every path.
+// after the workstation and the connection (WorkTable). They work on a fresh
+// connection of their own, drop the work table before the procedure runs and
+// again afterwards, and close the connection on every path. A login without
+// the right to create that table gets a message that names the right, not
+// the rule's refusal.
 //
 // A start state that cannot be read (the start-row query failed, and said so)
 // fails the check that needed it: a rule is never passed on a guess.
@@ -25,6 +27,7 @@
 
 #include "console/Db.h"
 #include "console/Messages.h"
+#include "console/WorkTable.h"
 
 namespace modora::console {
 
@@ -190,41 +193,25 @@ void ShowPaired(const char* key, QString a, QString b) {
   entry::ShowFmtMsg(0, msg::Key(key), a, b);
 }
 
-// tempdb work tables: the name inside [ ] with ']' doubled, and the drop.
-QString Bracketed(const QString& name) {
-  return QString(name).replace(QLatin1String("]"), QLatin1String("]]"));
-}
-
-QString DropWorkTable(const QString& table) {
-  return QStringLiteral("if exists (select * from tempdb..sysobjects where name= '") +
-         SqlEscape(table) + QStringLiteral("' and type='U')") +
-         QStringLiteral(" drop table tempdb..[") + Bracketed(table) + QStringLiteral("]");
-}
-
-QString ReadWorkTable(const QString& table) {
-  return QStringLiteral("select top 1 * from  tempdb..[") + Bracketed(table) + QStringLiteral("]");
-}
-
-// The verdict the procedure left: the first row's cRetValue, null = 0.
-int ReadVerdict(ado::Connection& conn, const QString& table) {
-  ado::Recordset rs = conn.openRecordset(ReadWorkTable(table));
-  rs.moveFirst();
-  const ado::Value& v = rs.field(QStringLiteral("cRetValue"));
-  const int verdict = v.isNull() ? 0 : static_cast<int>(v.toInt());
-  rs.close();
-  return verdict;
-}
-
-// Drops the work table (errors ignored) and closes the connection.
-void CleanUp(std::shared_ptr<ado::Connection>& conn, const QString& table) {
-  if (conn) {
+// Drops the work table (errors ignored: the verdict is already decided) and
+// closes the connection.
+void CleanUp(std::shared_ptr<ado::Connection>& conn, const std::optional<WorkTable>& table) {
+  if (conn && table) {
     try {
-      conn->execute(DropWorkTable(table));
-    } catch (...) {
+      conn->execute(table->dropStatement());
+    } catch (const ado::Error&) {
     }
   }
   entry::CloseConn(conn);
 }
+
+// A failure of a check: its missing right, when it is one, goes to the caller.
+void NoteFailure(const ado::Error& e, std::optional<MissingRight>* missing) {
+  if (missing) *missing = MissingRight::Of(e);
+}
+
+const QString kConstrainSuffix = QStringLiteral("_sp_SysStart_Constrain");
+const QString kHadDataSuffix = QStringLiteral("_sp_SysStart_HadData");
 
 // Runs the checks of one rule row for code C at period D.
 class RuleRunner {
@@ -306,8 +293,11 @@ bool RuleRunner::Passes(const Check& check, const QString& code, const QString& 
       return st->started;
     }
     case Op::Constraint: {
-      if (rules_.isAccordConstrain(code, period) == 0) return true;
-      if (check.args.empty()) {
+      std::optional<MissingRight> missing;
+      if (rules_.isAccordConstrain(code, period, &missing) == 0) return true;
+      if (missing) {
+        msg::ShowMissingRight(*missing);
+      } else if (check.args.empty()) {
         msg::Show(msg::Key(check.key));
       } else {
         QStringList values;
@@ -406,14 +396,30 @@ bool StartRules::isStartBigMend(const QString& a, const QString& b, const QStrin
   }
 }
 
-int StartRules::isAccordConstrain(const QString& code, const QString& period) {
-  const QString table = CurrentSession().gComputerName + QStringLiteral("sp_SysStart_Constrain");
+std::optional<MissingRight> MissingRight::Of(const ado::Error& e) {
+  switch (e.nativeError()) {
+    case 262:
+      return MissingRight{true, e.description()};
+    case 229:
+    case 230:
+      return MissingRight{e.description().contains(QLatin1String("'tempdb'"), Qt::CaseInsensitive),
+                          e.description()};
+    default:
+      return std::nullopt;
+  }
+}
+
+int StartRules::isAccordConstrain(const QString& code, const QString& period,
+                                  std::optional<MissingRight>* missing) {
+  if (missing) missing->reset();
   std::shared_ptr<ado::Connection> conn;
+  std::optional<WorkTable> table;
   int verdict = -1;
   try {
     const PeriodScope scope(s_, period);
     conn = db::OpenFresh(0);
-    conn->execute(DropWorkTable(table));
+    table = WorkTable::ForConnection(*conn, CurrentSession().gComputerName, kConstrainSuffix);
+    conn->execute(table->dropStatement());
     const QString database = q_.GetCurAccDBName();
     if (!database.isEmpty()) {
       conn->execute(QStringLiteral("use ") + SqlIdent(database));
@@ -423,11 +429,13 @@ int StartRules::isAccordConstrain(const QString& code, const QString& period) {
         conn->execute(QStringLiteral("EXECUTE Exec_sp_SysStart_Constrain '") + SqlEscape(code) +
                       QStringLiteral("',") + QString::number(text::MonthOf(period)) +
                       QStringLiteral(",'") + SqlEscape(begin) + QStringLiteral("','") +
-                      SqlEscape(end) + QStringLiteral("','") + SqlEscape(table) +
-                      QStringLiteral("'"));
-        verdict = ReadVerdict(*conn, table);
+                      SqlEscape(end) + QStringLiteral("',") + table->argument());
+        verdict = table->readVerdict(*conn);
       }
     }
+  } catch (const ado::Error& e) {
+    NoteFailure(e, missing);
+    verdict = -1;
   } catch (...) {
     verdict = -1;
   }
@@ -435,13 +443,15 @@ int StartRules::isAccordConstrain(const QString& code, const QString& period) {
   return verdict;
 }
 
-int StartRules::HadSysData(const QString& code) {
-  const QString table = CurrentSession().gComputerName + QStringLiteral("_sp_SysStart_HadData");
+int StartRules::HadSysData(const QString& code, std::optional<MissingRight>* missing) {
+  if (missing) missing->reset();
   std::shared_ptr<ado::Connection> conn;
+  std::optional<WorkTable> table;
   int result = -1;
   try {
     conn = db::OpenFresh(0);
-    conn->execute(DropWorkTable(table));
+    table = WorkTable::ForConnection(*conn, CurrentSession().gComputerName, kHadDataSuffix);
+    conn->execute(table->dropStatement());
     auto years = db::Open(QStringLiteral("select distinct(iyear) ") +
                           QStringLiteral(" from klsystem..UA_period where cAcc_Id='") +
                           SqlEscape(s_.mAcc_id) + QStringLiteral("'") +
@@ -454,8 +464,8 @@ int StartRules::HadSysData(const QString& code) {
         if (!q_.isValidate850DB(database)) continue;
         conn->execute(QStringLiteral("use ") + SqlIdent(database));
         conn->execute(QStringLiteral("EXECUTE Exec_sp_SysStart_HadData '") + SqlEscape(code) +
-                      QStringLiteral("','") + SqlEscape(table) + QStringLiteral("'"));
-        const int v = ReadVerdict(*conn, table);
+                      QStringLiteral("',") + table->argument());
+        const int v = table->readVerdict(*conn);
         if (v == -1 || v == 1) {
           found = v;
           break;
@@ -463,6 +473,9 @@ int StartRules::HadSysData(const QString& code) {
       }
       result = found;
     }
+  } catch (const ado::Error& e) {
+    NoteFailure(e, missing);
+    result = -1;
   } catch (...) {
     result = -1;
   }

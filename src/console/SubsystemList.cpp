@@ -194,7 +194,8 @@ bool SubsystemList::ShowRowState(IListView& oListView, int row, const QString& c
     SetRowColor(oListView, row, kColorBlack);
     return true;
   }
-  switch (rules_.HadSysData(code)) {
+  std::optional<MissingRight> missing;
+  switch (rules_.HadSysData(code, &missing)) {
     case 0:
       SetRowColor(oListView, row, kColorBlack);
       return true;
@@ -202,7 +203,10 @@ bool SubsystemList::ShowRowState(IListView& oListView, int row, const QString& c
       SetRowColor(oListView, row, kColorGrey);
       return true;
     default:
-      msg::Show(msg::Key("Judge_Inputed_Data"));
+      if (missing)
+        msg::ShowMissingRight(*missing);
+      else
+        msg::Show(msg::Key("Judge_Inputed_Data"));
       return false;
   }
 }

@@ -13,6 +13,15 @@ QString SqlLiteral(const QString& value) {
   return QLatin1Char('\'') + SqlEscape(value) + QLatin1Char('\'');
 }
 
+QString SqlNLiteral(const QString& value) { return QLatin1Char('N') + SqlLiteral(value); }
+
+QString FitColumn(const QString& value, qsizetype width) {
+  if (width <= 0) return {};
+  if (value.size() <= width) return value;
+  if (value[width - 1].isHighSurrogate()) --width;
+  return value.left(width);
+}
+
 QString SqlIdent(const QString& name) {
   bool plain = !name.isEmpty() && !name[0].isDigit();
   for (const QChar c : name) {

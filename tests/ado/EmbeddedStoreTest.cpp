@@ -225,6 +225,25 @@ TEST(EmbeddedStore, TempdbBelongsToOneConnection) {
   EXPECT_EQ(s.scalar("select x from tempdb..Mine"), "1");
 }
 
+// @@SPID names a connection's work tables: stable for the connection, never
+// shared by two live ones, and not reused by a later one either.
+TEST(EmbeddedStore, EachConnectionHasItsOwnSpid) {
+  TestStore s;
+  const QString mine = s.scalar("select @@SPID");
+  bool ok = false;
+  EXPECT_GT(mine.toLongLong(&ok), 0);
+  EXPECT_TRUE(ok) << mine.toStdString();
+  EXPECT_EQ(s.scalar("select @@spid"), mine);
+  QStringList seen{mine};
+  for (int i = 0; i < 3; ++i) {
+    ado::Connection other;
+    other.open(s.connectionText());
+    const QString id = ado::Null2Str(other.openRecordset("select @@SPID").field(0));
+    EXPECT_FALSE(seen.contains(id)) << id.toStdString();
+    seen << id;
+  }
+}
+
 TEST(EmbeddedStore, StatementsOutsideTheSubsetAreErrors) {
   TestStore s;
   for (const char* sql : {"waitfor delay '00:00:01'", "declare @x int", "select * from #t", "print 'x'",

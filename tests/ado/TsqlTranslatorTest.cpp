@@ -98,7 +98,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"if exists (select * from tempdb..sysobjects where name= 'T' and type='U') drop table tempdb..[T]",
              "<3 > | drop table \"tempdb\".\"T\""},
         Case{"Use Klsystem; select 1", "<1 Klsystem> | select 1"},
-        Case{"-- comment only\nselect 1 /* note */", "select 1"}));
+        Case{"-- comment only\nselect 1 /* note */", "select 1"},
+        // the connection's number, SQL Server's @@SPID
+        Case{"select @@SPID", "select modora_spid()"},
+        Case{"select @@spid as n", "select modora_spid() as n"}));
 
 TEST(Translate, QuotesHostileNames) {
   EXPECT_EQ(Tr("select * from tempdb..[a\"b]]c]"), "select * from \"tempdb\".\"a\"\"b]c\"");
@@ -118,6 +121,7 @@ TEST(Translate, ExecArgumentsAreLiterals) {
 TEST(Translate, RefusesWhatItCannotRunFaithfully) {
   const char* const refused[] = {
       "select @x",                  // variables
+      "select @@ERROR",             // system variables other than @@SPID
       "select * from #tmp",         // #temporary tables
       "select top 10 percent * from t",
       "while 1=1 select 1",

@@ -133,6 +133,17 @@ TEST(Quoting, OrdinaryValuesUnchangedHostileOnesContained) {
   EXPECT_EQ(text::SqlEscape("001"), "001");
   EXPECT_EQ(text::SqlEscape("a'b''"), "a''b''''");
   EXPECT_EQ(text::SqlLiteral("x' or '1'='1"), "'x'' or ''1''=''1'");
+  EXPECT_EQ(text::SqlNLiteral("总账'"), "N'总账'''");
+}
+
+TEST(Quoting, FitColumnCutsByUtf16UnitsNeverInsideAPair) {
+  const QString pair = QString::fromUtf8("\xF0\x9F\x98\x80");
+  EXPECT_EQ(text::FitColumn("abc", 3), "abc");
+  EXPECT_EQ(text::FitColumn("abcd", 3), "abc");
+  EXPECT_EQ(text::FitColumn("财务一号机", 2), "财务");
+  EXPECT_EQ(text::FitColumn("ab" + pair, 3), "ab");
+  EXPECT_EQ(text::FitColumn("a" + pair + "b", 3), "a" + pair);
+  EXPECT_EQ(text::FitColumn("abc", 0), "");
   EXPECT_EQ(text::XmlEscape("2005-03-01"), "2005-03-01");
   EXPECT_EQ(text::XmlEscape("<a>&b"), "&lt;a&gt;&amp;b");
   QString back;

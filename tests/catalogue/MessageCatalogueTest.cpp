@@ -60,6 +60,8 @@ const KeySpec kSuiteKeys[] = {
     {"DB_Not_Ready_and_Cannot_Start", 1}, {"Settled_and_Cannot_Start", 3},
     {"Not_Enough_Restraint_Condition2", 1}, {"Start_and_Must_Select_Date(Param1)", 2},
     {"Modify_and_Must_Select_Date(Param1)", 2}, {"Login_Off(Param3)", 4}, {"Login_Off(Param4)", 5},
+    // The component's own: a right the login lacks.
+    {"No_Tempdb_Right(Param0)", 1}, {"Permission_Denied(Param1)", 2},
 };
 
 // The numbers n of the placeholders {n} in a text.

@@ -80,5 +80,30 @@ TEST_F(Cli, UsageErrors) {
   EXPECT_TRUE(RunModora({"--help"}).out.contains("init-demo"));
 }
 
+// cUser_Id is nvarchar(20): a longer id would fail on SQL Server halfway
+// through a change, so it is refused before anything runs, in both languages.
+TEST_F(Cli, AUserIdLongerThanItsColumnIsRefusedUpFront) {
+  const QString longId(21, 'u');
+  struct Case {
+    QString lang;
+    QString says;
+  } const cases[] = {
+      {"en", "The user id " + longId +
+                 " is 21 characters long; the system database holds user ids of at most 20"},
+      {"zh_CN", QString::fromUtf8("用户编号") + longId + QString::fromUtf8("长21个字符")},
+  };
+  for (const Case& c : cases) {
+    const auto r =
+        RunModora({"start", "--data", data(), "--lang", c.lang, "--user", longId, "--admin",
+                   "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"});
+    EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+  }
+  // Twenty fits.
+  EXPECT_EQ(RunModora({"started", "--data", data(), "--user", QString(20, 'u'), "--account", "001"})
+                .exitCode,
+            0);
+}
+
 }  // namespace
 }  // namespace modora

@@ -3,13 +3,17 @@
 // of the two checks that ask the account database through a work table.
 #include <gtest/gtest.h>
 
+#include <modora/ado/Error.h>
 #include <modora/console/StartRules.h>
 #include <modora/entry/Session.h>
 #include <modora/entry/Shared.h>
 
+#include <QRegularExpression>
+#include <QSet>
 #include <functional>
 
 #include "RuleStore.h"
+#include "console/WorkTable.h"
 #include "support/QtPrinters.h"
 
 namespace modora::console {
@@ -338,24 +342,40 @@ void ExpectClosed(const RuleStore& f) {
 }
 
 QString Drop(const QString& table) {
-  return "Sql(if exists (select * from tempdb..sysobjects where name= '" + table +
+  return "Sql(if exists (select * from tempdb..sysobjects where name= N'" + table +
          "' and type='U') drop table tempdb..[" + table + "])";
 }
+
+// The work table a check used: the last argument of its EXECUTE.
+QString WorkTableOf(const QStringList& sql, const QString& procedure) {
+  static const QRegularExpression kLast(QStringLiteral(",N'((?:[^']|'')*)'\\)$"));
+  for (const QString& s : sql)
+    if (s.startsWith("Sql(EXECUTE " + procedure))
+      return kLast.match(s).captured(1).replace(QStringLiteral("''"), QStringLiteral("'"));
+  return {};
+}
+
+// The connection's number, then the work table named after the workstation
+// and that number.
+const QRegularExpression kConstrainTable(QStringLiteral("^TESTHOST_\\d+_sp_SysStart_Constrain$"));
 
 TEST(StartRules, isAccordConstrainProtocol) {
   RuleStore f;
   f.services.log.clear();
   EXPECT_EQ(f.form().rules().isAccordConstrain("PU", "2005-03"), 0);
-  const QString t = "TESTHOSTsp_SysStart_Constrain";
   const QStringList sql = f.services.log.matching("Sql(");
-  // Its own connection: the drop first (an earlier run may have left the
-  // table), the database of the year, the procedure, the verdict, the drop.
-  // GetCurAccDBName's existence test runs its own "use" on another connection.
-  EXPECT_EQ(sql, (QStringList{
-                     Drop(t), "Sql(use KLDATA_001_2005)", "Sql(use KLDATA_001_2005)",
-                     "Sql(EXECUTE Exec_sp_SysStart_Constrain 'PU',3,'2005-03-01','2005-03-31','" +
-                         t + "')",
-                     "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
+  const QString t = WorkTableOf(sql, "Exec_sp_SysStart_Constrain");
+  EXPECT_TRUE(kConstrainTable.match(t).hasMatch()) << t.toStdString();
+  // Its own connection: its number, the drop (an earlier run may have left
+  // the table), the database of the year, the procedure, the verdict, the
+  // drop. GetCurAccDBName's existence test runs its own "use" on another
+  // connection.
+  EXPECT_EQ(
+      sql,
+      (QStringList{
+          "Sql(select @@SPID)", Drop(t), "Sql(use KLDATA_001_2005)", "Sql(use KLDATA_001_2005)",
+          "Sql(EXECUTE Exec_sp_SysStart_Constrain 'PU',3,'2005-03-01','2005-03-31',N'" + t + "')",
+          "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
   ExpectClosed(f);
 
   f.addUnbookedReceipt();
@@ -390,38 +410,170 @@ TEST(StartRules, isAccordConstrainCannotAsk) {
   }
 }
 
-TEST(StartRules, WorkTableNamesCannotBreakTheStatements) {
-  // A workstation name with a quote and a bracket stays one name.
+// Two checks, as two consoles on one workstation would run them, never share
+// a work table: on SQL Server tempdb is one database for every connection, so
+// a shared name would let one console read (or drop) the other's verdict.
+TEST(StartRules, EachCheckHasItsOwnWorkTable) {
   RuleStore f;
-  f.services.platform.computerName = "O'Brien]PC";
-  entry::InitComputerName();
   f.addUnbookedReceipt();
-  f.exec("insert KLDATA_001_2005..GL_accvouch(iperiod) values(1)");
+  QStringList tables;
+  for (const char* period : {"2005-03", "2005-01", "2005-03"}) {
+    f.services.log.clear();
+    f.form().rules().isAccordConstrain("PU", period);
+    tables << WorkTableOf(f.services.log.matching("Sql("), "Exec_sp_SysStart_Constrain");
+  }
   f.services.log.clear();
-  EXPECT_EQ(f.form().rules().isAccordConstrain("ST", "2005-03"), 1);
-  EXPECT_EQ(f.form().rules().HadSysData("GL"), 1);
-  EXPECT_TRUE(f.services.log.entries().contains(
-      "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','O''Brien]PC_sp_SysStart_HadData')"));
-  EXPECT_TRUE(f.services.log.entries().contains(
-      "Sql(select top 1 * from  tempdb..[O'Brien]]PC_sp_SysStart_HadData])"));
+  EXPECT_EQ(f.form().rules().HadSysData("GL"), 0);
+  tables << WorkTableOf(f.services.log.matching("Sql("), "Exec_sp_SysStart_HadData");
+  EXPECT_EQ(QSet<QString>(tables.begin(), tables.end()).size(), tables.size())
+      << tables.join(' ').toStdString();
+  // Each verdict is still its own: the refusal, the pass, the refusal.
+  EXPECT_EQ(f.form().rules().isAccordConstrain("PU", "2005-03"), 1);
+  EXPECT_EQ(f.form().rules().isAccordConstrain("PU", "2005-01"), 0);
+}
+
+TEST(StartRules, WorkTableNamesCannotBreakTheStatements) {
+  struct Case {
+    const char* name;
+    QString workstation;
+    QString kept;  // the workstation part of the table's name
+  } const cases[] = {
+      {"a quote and a bracket", "O'Brien]PC", "O'Brien]PC"},
+      {"Chinese", QString::fromUtf8("财务一号机"), QString::fromUtf8("财务一号机")},
+      // A name the platform cannot give falls back to the fixed default name,
+      // which every such host shares: the id alone keeps their tables apart.
+      {"longer than the platform's buffer", QString(200, QLatin1Char('W')), "kelvorzhuanyong"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuleStore f;
+    f.services.platform.computerName = c.workstation;
+    entry::InitComputerName();
+    f.addUnbookedReceipt();
+    f.exec("insert KLDATA_001_2005..GL_accvouch(iperiod) values(1)");
+    f.services.log.clear();
+    EXPECT_EQ(f.form().rules().isAccordConstrain("ST", "2005-03"), 1);
+    EXPECT_EQ(f.form().rules().HadSysData("GL"), 1);
+    const QStringList sql = f.services.log.matching("Sql(");
+    for (const QString& t : {WorkTableOf(sql, "Exec_sp_SysStart_Constrain"),
+                             WorkTableOf(sql, "Exec_sp_SysStart_HadData")}) {
+      EXPECT_LE(t.size(), WorkTable::kMaxName);
+      EXPECT_TRUE(t.startsWith(c.kept + "_")) << t.toStdString();
+      EXPECT_TRUE(
+          sql.contains("Sql(select top 1 * from  tempdb..[" + QString(t).replace("]", "]]") + "])"))
+          << t.toStdString();
+    }
+  }
+}
+
+// The name's length is counted in characters; a character outside the BMP
+// that straddles the cut goes whole, and the id and suffix are never cut.
+TEST(WorkTable, NameIsCutBeforeTheIdAndSuffix) {
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
+  const QString suffix = "_sp_SysStart_HadData";
+  const QString tail = "_12" + suffix;
+  const int room = WorkTable::kMaxName - tail.size();
+  struct Case {
+    const char* name;
+    QString workstation;
+    QString want;
+  } const cases[] = {
+      {"fits", "PC", "PC" + tail},
+      {"exactly the room", QString(room, 'W'), QString(room, 'W') + tail},
+      {"one over", QString(room + 1, 'W'), QString(room, 'W') + tail},
+      {"a pair across the cut", QString(room - 1, 'W') + smile, QString(room - 1, 'W') + tail},
+      {"a pair just inside", QString(room - 2, 'W') + smile + "X",
+       QString(room - 2, 'W') + smile + tail},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString got = WorkTable::Name(c.workstation, 12, suffix);
+    EXPECT_EQ(got, c.want);
+    EXPECT_LE(got.size(), WorkTable::kMaxName);
+  }
 }
 
 TEST(StartRules, HadSysDataProtocol) {
   RuleStore f;
   f.services.log.clear();
   EXPECT_EQ(f.form().rules().HadSysData("GL"), 0);
-  const QString t = "TESTHOST_sp_SysStart_HadData";
   EXPECT_EQ(f.services.log.matching("SrvCommon.OpenX(select distinct").value(0),
             "SrvCommon.OpenX(select distinct(iyear)  from klsystem..UA_period where cAcc_Id='001' "
             "and bIsdelete='0')");
   const QStringList sql = f.services.log.matching("Sql(");
+  const QString t = WorkTableOf(sql, "Exec_sp_SysStart_HadData");
+  EXPECT_TRUE(QRegularExpression("^TESTHOST_\\d+_sp_SysStart_HadData$").match(t).hasMatch())
+      << t.toStdString();
   EXPECT_EQ(
-      sql, (QStringList{Drop(t), "Sql(use KLDATA_001_2005)",
-                        "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','" + t + "')",
+      sql, (QStringList{"Sql(select @@SPID)", Drop(t), "Sql(use KLDATA_001_2005)",
+                        "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL',N'" + t + "')",
                         "Sql(select top 1 * from  tempdb..[" + t + "])", "Sql(use KLDATA_001_2006)",
-                        "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL','" + t + "')",
+                        "Sql(EXECUTE Exec_sp_SysStart_HadData 'GL',N'" + t + "')",
                         "Sql(select top 1 * from  tempdb..[" + t + "])", Drop(t)}));
   ExpectClosed(f);
+}
+
+// A login that may not create the work table (or lacks another right) is told
+// which right is missing, instead of the rule's refusal; any other failure
+// keeps the rule's own message.
+TEST(StartRules, AMissingRightIsNamedInsteadOfTheRefusal) {
+  const QString tempdbDenied =
+      "The SELECT permission was denied on the object 'sysobjects', "
+      "database 'tempdb', schema 'dbo'.";
+  const QString executeDenied =
+      "The EXECUTE permission was denied on the object "
+      "'Exec_sp_SysStart_Constrain', database 'KLDATA_001_2005', schema 'dbo'.";
+  struct Case {
+    const char* name;
+    QString failingSql;  // the statement that fails: its start
+    int native;
+    QString text;
+    std::vector<std::pair<QString, QStringList>> formatted;
+    QStringList shown;
+  } const cases[] = {
+      {"262 from the procedure",
+       "EXECUTE Exec_sp_SysStart_Constrain",
+       262,
+       "CREATE TABLE permission denied in database 'tempdb'.",
+       {{"No_Tempdb_Right(Param0)", {"demo"}}},
+       {Key("No_Tempdb_Right(Param0)")}},
+      {"262 from the first drop",
+       "if exists",
+       262,
+       "CREATE TABLE permission denied in database 'tempdb'.",
+       {{"No_Tempdb_Right(Param0)", {"demo"}}},
+       {Key("No_Tempdb_Right(Param0)")}},
+      {"229 on tempdb",
+       "if exists",
+       229,
+       tempdbDenied,
+       {{"No_Tempdb_Right(Param0)", {"demo"}}},
+       {Key("No_Tempdb_Right(Param0)")}},
+      {"229 on the procedure",
+       "EXECUTE",
+       229,
+       executeDenied,
+       {{"Permission_Denied(Param1)", {"demo", executeDenied}}},
+       {Key("Permission_Denied(Param1)")}},
+      {"another failure keeps the refusal",
+       "EXECUTE",
+       2812,
+       "Could not find stored procedure 'Exec_sp_SysStart_Constrain'.",
+       {},
+       {Key("Not_Enough_Restraint_Condition ")}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RuleStore f;
+    f.services.sqlFault = [&c](const QString& sql) {
+      if (sql.startsWith(c.failingSql))
+        throw ado::Error(ado::Error::kCommandError, c.text, c.native);
+    };
+    EXPECT_FALSE(f.form().rules().IsValidate("PU", "2005-03"));
+    EXPECT_EQ(f.formatted(), c.formatted);
+    EXPECT_EQ(f.shownMessages(), c.shown);
+    ExpectClosed(f);
+  }
 }
 
 TEST(StartRules, HadSysDataVerdicts) {

@@ -126,6 +126,19 @@ TEST_F(ListTest, AnUndeterminedHadDataStopsTheListing) {
   EXPECT_EQ(f_.shownMessages(), QStringList{"Ledra.AA.SysStart.Judge_Inputed_Data"});
 }
 
+TEST_F(ListTest, AHadDataCheckWithoutTheRightSaysWhichRight) {
+  f_.addSubsystem("GL", "总账", {}, 1);
+  f_.start("001", "GL", "2005-01-01");
+  f_.services.sqlFault = [](const QString& sql) {
+    if (sql.startsWith("EXECUTE Exec_sp_SysStart_HadData"))
+      throw ado::Error(ado::Error::kCommandError,
+                       "CREATE TABLE permission denied in database 'tempdb'.", 262);
+  };
+  refresh();
+  EXPECT_EQ(f_.shownMessages(), QStringList{"Ledra.AA.SysStart.No_Tempdb_Right(Param0)"});
+  EXPECT_EQ(f_.services.pub->formatRequests.back().second, QStringList{"demo"});
+}
+
 // The database service, failing the start-row query of one subsystem.
 class FailingStartRow : public host::IClsCommon {
  public:

@@ -100,6 +100,26 @@ TEST(HostEnvironment, TracesSqlOfItsConnectionsAndEveryHostCall) {
   EXPECT_EQ(lines[3].value("date").toString(), "2005-03-01");
 }
 
+// What the host writes fits its SQL Server columns and keeps its text: the
+// workstation is cut to nvarchar(60), and names travel as Unicode literals
+// (a plain literal turns Chinese into '?' on a server with a Latin collation).
+TEST(HostEnvironment, WrittenValuesFitTheirColumnsAndKeepTheirText) {
+  EXPECT_EQ(app::HostEnvironment::FitWorkstation(QString(80, 'w')), QString(60, 'w'));
+  EXPECT_EQ(app::HostEnvironment::FitWorkstation("PC-01"), "PC-01");
+  app::AuditEntry e;
+  e.user = QString::fromUtf8("张三");
+  e.workstation = QString::fromUtf8("财务一号机");
+  e.account = "001";
+  const QString sql = app::AuditTrail::InsertStatement(e);
+  EXPECT_TRUE(sql.contains(QString::fromUtf8("N'张三'"))) << sql.toStdString();
+  EXPECT_TRUE(sql.contains(QString::fromUtf8("N'财务一号机'"))) << sql.toStdString();
+  TestStore store;
+  store.exec(sql);
+  EXPECT_EQ(
+      store.rows("select cUser_Id,cComputer from klsystem..Modora_AuditTrail"),
+      (std::vector<QStringList>{{QString::fromUtf8("张三"), QString::fromUtf8("财务一号机")}}));
+}
+
 TEST(HostEnvironment, LoginFollowsTheOptions) {
   TestStore store;
   store.exec("insert klsystem..UA_User(cUser_Id,cUser_Name) values('demo','Demo User')");

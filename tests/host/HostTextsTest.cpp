@@ -58,6 +58,10 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"Button_Cancel", 0},
       {"Guide_Title", 0},
       {"Help_Missing", 0},
+      // Who may change the starts, and values the store cannot hold.
+      {"User_Id_Too_Long", 3},
+      {"Not_Server_Administrator", 2},
+      {"Not_Store_Owner", 2},
   };
   for (const auto language :
        {MessageCatalogue::Language::Chinese, MessageCatalogue::Language::English}) {

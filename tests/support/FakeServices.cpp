@@ -432,7 +432,10 @@ FakeServices::FakeServices(ado::Connection* store)
   factory.add<ado::Connection>(progid::kAdoConnection, [this]() {
     log.add(Call(QStringLiteral("Create"), {progid::kAdoConnection}));
     auto conn = std::make_shared<ado::Connection>();
-    conn->setObserver([this](const QString& sql) { log.add(Call(QStringLiteral("Sql"), {sql})); });
+    conn->setObserver([this](const QString& sql) {
+      log.add(Call(QStringLiteral("Sql"), {sql}));
+      if (sqlFault) sqlFault(sql);
+    });
     connections.push_back(conn);
     return conn;
   });

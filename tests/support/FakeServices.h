@@ -340,6 +340,10 @@ class FakeServices {
   host::ServiceFactory factory;
   // The connections made for "ADODB.Connection", in order.
   std::vector<std::weak_ptr<ado::Connection>> connections;
+  // Called with each SQL text such a connection is asked to run, after it is
+  // logged and before it runs: an ado::Error it throws is that statement's
+  // failure (a server's refusal the embedded store cannot produce).
+  std::function<void(const QString& sql)> sqlFault;
 };
 
 }  // namespace modora::test

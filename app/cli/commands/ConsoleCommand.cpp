@@ -56,6 +56,10 @@ int ConsoleCommand::run(const QCommandLineParser& p, const CommonOptions& common
   }
   if (!readOptions(p)) return kExitUsage;
   HostEnvironment env(common);
+  if (const auto refusal = env.authorityRefusal()) {
+    err << "modora " << name() << ": " << *refusal << '\n';
+    return kExitRefused;
+  }
   prepare(env);
   int status = kExitRefused;
   TerminalExport exportTool(env, common.yes);

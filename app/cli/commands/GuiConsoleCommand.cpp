@@ -185,6 +185,11 @@ int OpenConsole(const QString& command, const CommonOptions& common, const QStri
 
     HostEnvironment env(common);
     DesktopHost desktop(env, common.language);
+    if (const auto refusal = env.authorityRefusal()) {
+      env.presenter().show(*refusal, 64,
+                           env.catalogue().text(QStringLiteral("Ledra.AA.SysStart.Information")));
+      return kExitRefused;
+    }
     entry::ISysStart sysStart(
         env.factory(), desktop.platform(), desktop.windows(),
         common.older ? entry::Build::Older : entry::Build::Keyed,
