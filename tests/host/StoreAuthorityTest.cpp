@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "support/QtPrinters.h"
+#include "support/TdsEndpoint.h"
 #include "support/TestStore.h"
 
 namespace modora {
@@ -102,6 +103,39 @@ TEST(StoreAuthority, AStoreThatCannotBeAskedGrantsNothing) {
   o.user = "demo";
   o.admin = true;
   EXPECT_FALSE(app::HostLogin::fromOptions(o, 0)->isadmin());
+}
+
+// The question goes to SQL Server through the real driver, and its answer
+// decides: the roles of the login, else the administrator row of UA_User.
+TEST(StoreAuthority, AsksSqlServerThroughTheDriver) {
+  QString why;
+  if (!test::TdsEndpoint::available(&why)) GTEST_SKIP() << why.toStdString();
+  struct Case {
+    int sysadmin, dbOwner, userRows;
+    const char* user;
+    Verdict verdict;
+  };
+  const Case cases[] = {
+      {1, 0, 0, "demo", Verdict::Granted},
+      {0, 1, 0, "demo", Verdict::Granted},
+      {0, 0, 1, "admin", Verdict::Granted},
+      {0, 0, 0, "admin", Verdict::NotServerAdministrator},
+      {0, 0, 1, "demo", Verdict::NotServerAdministrator},
+  };
+  for (const Case& c : cases) {
+    const test::TdsEndpoint endpoint(
+        QStringLiteral(R"json([{"match": "IS_SRVROLEMEMBER", "respond": [{"rows": {"columns": [
+          {"name": "a", "type": "int"}, {"name": "b", "type": "int"}, {"name": "c", "type": "int"},
+          {"name": "d", "type": "nvarchar"}], "data": [[%1, %2, %3, "modora_login"]]}}]}])json")
+            .arg(c.sysadmin)
+            .arg(c.dbOwner)
+            .arg(c.userRows)
+            .toUtf8());
+    ASSERT_TRUE(endpoint.started()) << endpoint.error().toStdString();
+    const StoreAuthority::Result r = StoreAuthority::Check(endpoint.connectionText(), c.user, 1000);
+    EXPECT_EQ(r.verdict, c.verdict) << c.sysadmin << c.dbOwner << c.userRows << c.user;
+    EXPECT_EQ(r.login, "modora_login");
+  }
 }
 
 }  // namespace
