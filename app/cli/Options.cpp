@@ -39,6 +39,18 @@ QString OperatingSystemUser() {
   return qEnvironmentVariable("USER", QStringLiteral("user"));
 }
 
+std::optional<QString> ReadLanguage(const QCommandLineParser& p) {
+  QString lang = p.value(QStringLiteral("lang"));
+  if (lang.isEmpty())
+    lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN")
+                                                                     : QStringLiteral("en");
+  const QString l = lang.toLower();
+  if (l == QLatin1String("zh_cn") || l == QLatin1String("zh") || l == QLatin1String("cn"))
+    return QStringLiteral("zh_CN");
+  if (l == QLatin1String("en") || l == QLatin1String("en_us")) return QStringLiteral("en");
+  return std::nullopt;
+}
+
 std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
   QTextStream err(stderr);
   CommonOptions o;
@@ -69,17 +81,12 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
       return std::nullopt;
     }
   }
-  QString lang = p.value(QStringLiteral("lang"));
-  if (lang.isEmpty()) lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN") : QStringLiteral("en");
-  const QString l = lang.toLower();
-  if (l == QLatin1String("zh_cn") || l == QLatin1String("zh") || l == QLatin1String("cn")) {
-    o.language = QStringLiteral("zh_CN");
-  } else if (l == QLatin1String("en") || l == QLatin1String("en_us")) {
-    o.language = QStringLiteral("en");
-  } else {
-    err << "modora: --lang must be zh_CN or en, not '" << lang << "'\n";
+  const std::optional<QString> language = ReadLanguage(p);
+  if (!language) {
+    err << "modora: --lang must be zh_CN or en, not '" << p.value(QStringLiteral("lang")) << "'\n";
     return std::nullopt;
   }
+  o.language = *language;
   return o;
 }
 
