@@ -58,6 +58,14 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"Button_Cancel", 0},
       {"Guide_Title", 0},
       {"Help_Missing", 0},
+      // modora sql.
+      {"Sql_Rows", 1},
+      {"Sql_Rows_Affected", 1},
+      {"Sql_Statement_Error", 2},
+      {"Sql_Batch_Failed", 2},
+      {"Sql_Open_Failed", 1},
+      {"Sql_Not_Admin", 0},
+      {"Sql_Help", 0},
   };
   for (const auto language :
        {MessageCatalogue::Language::Chinese, MessageCatalogue::Language::English}) {
