@@ -431,7 +431,7 @@
     <message id="Modora.Host.Sql_Help">
         <extracomment>Examples under `modora sql --help`; keep commands and options as they are.</extracomment>
         <translation>语句按原样执行，不提问，也不经过控制台的规则：只有管理员
-才能执行（--admin，或用户 admin；在内置数据库上不带 --user
+才能执行（--admin，或用户 admin；在内嵌数据库上不带 --user
 时，操作系统用户即为管理员）。每个结果集显示为表格（空值
 显示为 NULL），随后是行数；错误以“错误 编号：内容”输出到
 标准错误。退出状态：全部语句成功为 0，有语句失败或无法打开
