@@ -40,10 +40,9 @@ QString HostText(const entry::MessageCatalogue& catalogue, const char* name,
 
 // The script of --file (- for standard input) as text; nullopt after a message.
 std::optional<QString> ReadScript(const QString& path, QTextStream& err) {
-  QFile file;
-  const bool opened = path == QLatin1String("-")
-                          ? file.open(stdin, QIODevice::ReadOnly)
-                          : (file.setFileName(path), file.open(QIODevice::ReadOnly));
+  QFile file(path);
+  const bool opened = path == QLatin1String("-") ? file.open(stdin, QIODevice::ReadOnly)
+                                                 : file.open(QIODevice::ReadOnly);
   if (!opened) {
     err << "modora sql: cannot read " << path << ": " << file.errorString() << '\n';
     return std::nullopt;
