@@ -59,10 +59,11 @@ int RunCli(int argc, char** argv) {
     QString help = parser.helpText();
     help.replace(QRegularExpression(QStringLiteral("^Usage: \\S+")), QStringLiteral("Usage: modora ") + name);
     out << help;
-    if (!command->helpText().isEmpty()) out << '\n' << command->helpText() << '\n';
+    const QString extra = command->helpText(ReadLanguage(parser).value_or(QStringLiteral("en")));
+    if (!extra.isEmpty()) out << '\n' << extra << '\n';
     return kExitDone;
   }
-  if (!parser.positionalArguments().isEmpty()) {
+  if (!command->takesArguments() && !parser.positionalArguments().isEmpty()) {
     err << "modora " << name << ": unexpected argument '" << parser.positionalArguments().first() << "'\n";
     return kExitUsage;
   }

@@ -424,5 +424,46 @@
         <extracomment>{0} operating-system user, {1} data folder.</extracomment>
         <translation>{0} may not change subsystem starts: only the owner of the data folder {1} (or root) may.</translation>
     </message>
+    <message id="Modora.Host.Sql_Rows">
+        <extracomment>{0} number of rows of a result set (modora sql).</extracomment>
+        <translation>({0} rows)</translation>
+    </message>
+    <message id="Modora.Host.Sql_Rows_Affected">
+        <extracomment>{0} number of rows a statement changed (modora sql).</extracomment>
+        <translation>({0} rows affected)</translation>
+    </message>
+    <message id="Modora.Host.Sql_Statement_Error">
+        <extracomment>{0} the engine's own error number, {1} its text (modora sql).</extracomment>
+        <translation>error {0}: {1}</translation>
+    </message>
+    <message id="Modora.Host.Sql_Batch_Failed">
+        <extracomment>{0} number of the failing batch of a script, from 1; {1} the script line it starts at (modora sql).</extracomment>
+        <translation>batch {0} (from line {1}) failed; the batches after it were not run.</translation>
+    </message>
+    <message id="Modora.Host.Sql_Open_Failed">
+        <extracomment>{0} the driver's text (modora sql).</extracomment>
+        <translation>cannot open the store: {0}</translation>
+    </message>
+    <message id="Modora.Host.Sql_Not_Admin">
+        <extracomment>The login of modora sql is not an administrator.</extracomment>
+        <translation>only an administrator can run SQL statements (--admin, or the user admin).</translation>
+    </message>
+    <message id="Modora.Host.Sql_Help">
+        <extracomment>Examples under `modora sql --help`; keep commands and options as they are.</extracomment>
+        <translation>The statements run as written, with no question asked and none of the
+console's rules: only an administrator may run them (--admin, or the user
+admin; on the embedded store without --user the operating-system user is one).
+Every result set prints as a table (NULL for null), then its count; errors go
+to stderr as &quot;error NUMBER: TEXT&quot;. Exit status: 0 when every statement
+succeeded, 1 when one failed or the store cannot be opened, 2 for wrong usage.
+
+Examples:
+  modora sql &quot;select cSub_Id, cSub_Name from UA_SubSys&quot;
+  modora sql --data /tmp/demo --database KLDATA_001_2005 &quot;select count(*) from GL_mend&quot;
+  modora sql --json &quot;select * from UA_User&quot;
+  modora sql --csv &quot;select * from UA_period&quot; &gt; periods.csv
+  modora sql --file repair.sql          batches apart by lines holding only GO
+  modora sql --admin --conn &quot;Driver=FreeTDS;Server=HOST;...&quot; &quot;select @@version&quot;</translation>
+    </message>
 </context>
 </TS>

@@ -424,5 +424,46 @@
         <extracomment>{0} operating-system user, {1} data folder.</extracomment>
         <translation>{0}无权修改系统启用：只有数据目录{1}的所有者（或root）可以修改！</translation>
     </message>
+    <message id="Modora.Host.Sql_Rows">
+        <extracomment>{0} number of rows of a result set (modora sql).</extracomment>
+        <translation>({0} 行)</translation>
+    </message>
+    <message id="Modora.Host.Sql_Rows_Affected">
+        <extracomment>{0} number of rows a statement changed (modora sql).</extracomment>
+        <translation>({0} 行受影响)</translation>
+    </message>
+    <message id="Modora.Host.Sql_Statement_Error">
+        <extracomment>{0} the engine's own error number, {1} its text (modora sql).</extracomment>
+        <translation>错误 {0}：{1}</translation>
+    </message>
+    <message id="Modora.Host.Sql_Batch_Failed">
+        <extracomment>{0} number of the failing batch of a script, from 1; {1} the script line it starts at (modora sql).</extracomment>
+        <translation>第 {0} 批语句（自第 {1} 行起）执行失败，其后的批未执行。</translation>
+    </message>
+    <message id="Modora.Host.Sql_Open_Failed">
+        <extracomment>{0} the driver's text (modora sql).</extracomment>
+        <translation>无法打开数据库：{0}</translation>
+    </message>
+    <message id="Modora.Host.Sql_Not_Admin">
+        <extracomment>The login of modora sql is not an administrator.</extracomment>
+        <translation>只有管理员才能执行 SQL 语句（--admin，或用户 admin）！</translation>
+    </message>
+    <message id="Modora.Host.Sql_Help">
+        <extracomment>Examples under `modora sql --help`; keep commands and options as they are.</extracomment>
+        <translation>语句按原样执行，不提问，也不经过控制台的规则：只有管理员
+才能执行（--admin，或用户 admin；在内嵌数据库上不带 --user
+时，操作系统用户即为管理员）。每个结果集显示为表格（空值
+显示为 NULL），随后是行数；错误以“错误 编号：内容”输出到
+标准错误。退出状态：全部语句成功为 0，有语句失败或无法打开
+数据库为 1，用法错误为 2。
+
+示例：
+  modora sql &quot;select cSub_Id, cSub_Name from UA_SubSys&quot;
+  modora sql --data /tmp/demo --database KLDATA_001_2005 &quot;select count(*) from GL_mend&quot;
+  modora sql --json &quot;select * from UA_User&quot;
+  modora sql --csv &quot;select * from UA_period&quot; &gt; periods.csv
+  modora sql --file repair.sql          各批语句以只含 GO 的行分隔
+  modora sql --admin --conn &quot;Driver=FreeTDS;Server=HOST;...&quot; &quot;select @@version&quot;</translation>
+    </message>
 </context>
 </TS>

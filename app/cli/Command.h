@@ -24,8 +24,12 @@ class Command {
   virtual void addOptions(QCommandLineParser&) const {}
   // Runs with the parsed options; returns an exit status.
   virtual int run(const QCommandLineParser& parser, const CommonOptions& common) = 0;
-  // Extra lines for `modora NAME --help` (examples).
-  virtual QString helpText() const { return {}; }
+  // Extra lines for `modora NAME --help` (examples), in `language` ("zh_CN"
+  // or "en") where the command has them in both.
+  virtual QString helpText(const QString& /*language*/) const { return {}; }
+  // True for a command that takes positional arguments (declared in
+  // addOptions); the others refuse any.
+  virtual bool takesArguments() const { return false; }
 };
 
 }  // namespace modora::app

@@ -6,6 +6,7 @@
 #include "app/cli/commands/InitDemoCommand.h"
 #include "app/cli/commands/ListCommand.h"
 #include "app/cli/commands/RowCommands.h"
+#include "app/cli/commands/SqlCommand.h"
 #include "app/cli/commands/StartedCommand.h"
 #include "app/desktop/ScreenshotsCommand.h"
 
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Command>> AllCommands() {
   all.push_back(std::make_unique<StartCommand>());
   all.push_back(std::make_unique<CancelCommand>());
   all.push_back(std::make_unique<RedateCommand>());
+  all.push_back(std::make_unique<SqlCommand>());
   all.push_back(std::make_unique<ScreenshotsCommand>());
   return all;
 }

@@ -40,6 +40,18 @@ QString OperatingSystemUser() {
   return qEnvironmentVariable("USER", QStringLiteral("user"));
 }
 
+std::optional<QString> ReadLanguage(const QCommandLineParser& p) {
+  QString lang = p.value(QStringLiteral("lang"));
+  if (lang.isEmpty())
+    lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN")
+                                                                     : QStringLiteral("en");
+  const QString l = lang.toLower();
+  if (l == QLatin1String("zh_cn") || l == QLatin1String("zh") || l == QLatin1String("cn"))
+    return QStringLiteral("zh_CN");
+  if (l == QLatin1String("en") || l == QLatin1String("en_us")) return QStringLiteral("en");
+  return std::nullopt;
+}
+
 std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
   QTextStream err(stderr);
   CommonOptions o;
@@ -70,17 +82,12 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
       return std::nullopt;
     }
   }
-  QString lang = p.value(QStringLiteral("lang"));
-  if (lang.isEmpty()) lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN") : QStringLiteral("en");
-  const QString l = lang.toLower();
-  if (l == QLatin1String("zh_cn") || l == QLatin1String("zh") || l == QLatin1String("cn")) {
-    o.language = QStringLiteral("zh_CN");
-  } else if (l == QLatin1String("en") || l == QLatin1String("en_us")) {
-    o.language = QStringLiteral("en");
-  } else {
-    err << "modora: --lang must be zh_CN or en, not '" << lang << "'\n";
+  const std::optional<QString> language = ReadLanguage(p);
+  if (!language) {
+    err << "modora: --lang must be zh_CN or en, not '" << p.value(QStringLiteral("lang")) << "'\n";
     return std::nullopt;
   }
+  o.language = *language;
   // The id is written into nvarchar(20) columns (UA_Account_sub, the lock, the
   // audit trail): a longer one would fail on SQL Server only, halfway through
   // a change. It names a user, so it is refused, never cut.

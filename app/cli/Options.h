@@ -41,6 +41,10 @@ void AddCommonOptions(QCommandLineParser& parser);
 // kUserIdWidth.
 std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& parser);
 
+// The language of --lang, or of the locale without it: "zh_CN" or "en";
+// nullopt for any other name. Says nothing.
+std::optional<QString> ReadLanguage(const QCommandLineParser& parser);
+
 // The folder used when --data is not given (~/.local/share/modora).
 QString DefaultDataDir();
 // The operating-system user's name.

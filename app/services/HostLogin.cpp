@@ -35,6 +35,11 @@ bool HostLogin::IsAdministrator(const CommonOptions& options) {
   return options.admin || (!options.userGiven && IsEmbedded(options.connectionText));
 }
 
+bool HostLogin::MayAdminister(const CommonOptions& options) {
+  return IsAdministrator(options) ||
+         options.user.compare(QLatin1String("admin"), Qt::CaseInsensitive) == 0;
+}
+
 QString HostLogin::LookUpUserName(const QString& connectionText, const QString& userId) {
   try {
     ado::Connection c;

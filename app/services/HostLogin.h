@@ -47,6 +47,11 @@ class HostLogin final : public host::ILogin {
       const CommonOptions& options, unsigned currentUid = StoreAuthority::EffectiveUid());
   // The administrator claim above (what the command line says, not yet backed).
   static bool IsAdministrator(const CommonOptions& options);
+  // Whether the login may change the store: IsAdministrator, or the user
+  // "admin" (any letter case), the rule the entry class applies before it
+  // lets anyone start or cancel. For commands that change data without the
+  // entry class.
+  static bool MayAdminister(const CommonOptions& options);
   // UA_User.cUser_Name of `userId`, or `userId` when the store cannot tell.
   static QString LookUpUserName(const QString& connectionText, const QString& userId);
 

@@ -62,6 +62,14 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"User_Id_Too_Long", 3},
       {"Not_Server_Administrator", 2},
       {"Not_Store_Owner", 2},
+      // modora sql.
+      {"Sql_Rows", 1},
+      {"Sql_Rows_Affected", 1},
+      {"Sql_Statement_Error", 2},
+      {"Sql_Batch_Failed", 2},
+      {"Sql_Open_Failed", 1},
+      {"Sql_Not_Admin", 0},
+      {"Sql_Help", 0},
   };
   for (const auto language :
        {MessageCatalogue::Language::Chinese, MessageCatalogue::Language::English}) {

@@ -21,7 +21,7 @@ void DemoCommand::addOptions(QCommandLineParser& p) const {
                QStringLiteral("CODE")});
 }
 
-QString DemoCommand::helpText() const {
+QString DemoCommand::helpText(const QString& /*language*/) const {
   return QStringLiteral(
       "The demo store has account sets 001 (enterprise edition; general ledger\n"
       "started and holding data, fixed assets started), 002 (group edition) and\n"

@@ -150,7 +150,7 @@ void GuiConsoleCommand::addOptions(QCommandLineParser& p) const {
        QStringLiteral("YYYY")});
 }
 
-QString GuiConsoleCommand::helpText() const {
+QString GuiConsoleCommand::helpText(const QString& /*language*/) const {
   return QStringLiteral(
       "Examples:\n"
       "  modora console                  choose the account set, then work in its console\n"

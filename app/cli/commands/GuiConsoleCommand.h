@@ -22,7 +22,7 @@ class GuiConsoleCommand : public Command {
   }
   void addOptions(QCommandLineParser& parser) const override;
   int run(const QCommandLineParser& parser, const CommonOptions& common) override;
-  QString helpText() const override;
+  QString helpText(const QString& language) const override;
 };
 
 // What `console` does, for the commands that open the console too (`demo`):

@@ -8,7 +8,7 @@
 
 namespace modora::app {
 
-QString InitDemoCommand::helpText() const {
+QString InitDemoCommand::helpText(const QString& /*language*/) const {
   return QStringLiteral(
       "Creates the demo store in --data (default %1): account set 001 (enterprise\n"
       "edition, 2005 and 2006), 002 (group edition) and 003 (inventory only, for the\n"

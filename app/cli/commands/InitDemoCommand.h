@@ -10,7 +10,7 @@ class InitDemoCommand : public Command {
   QString name() const override { return QStringLiteral("init-demo"); }
   QString summary() const override { return QStringLiteral("Create the demo store (never overwrites one)."); }
   int run(const QCommandLineParser& parser, const CommonOptions& common) override;
-  QString helpText() const override;
+  QString helpText(const QString& language) const override;
 };
 
 }  // namespace modora::app
