@@ -161,10 +161,14 @@ class Rewriter {
       switch (t.kind) {
         case TokKind::Variable:
           // @@SPID, the connection's own number, is the one system variable
-          // the component reads; any other variable is outside the subset.
-          if (t.text.compare(QLatin1String("@@SPID"), Qt::CaseInsensitive) != 0)
+          // the component reads; @@VERSION is what an administrator asks a
+          // store first. Any other variable is outside the subset.
+          if (t.text.compare(QLatin1String("@@SPID"), Qt::CaseInsensitive) == 0)
+            replace(i, QStringLiteral("modora_spid()"));
+          else if (t.text.compare(QLatin1String("@@VERSION"), Qt::CaseInsensitive) == 0)
+            replace(i, QStringLiteral("('Modora embedded store, SQLite '||sqlite_version())"));
+          else
             Unsupported(QStringLiteral("variables (%1)").arg(t.text));
-          replace(i, QStringLiteral("modora_spid()"));
           break;
         case TokKind::QuotedIdent:
           if (!p_[i].replaced) replace(i, QuoteIdent(t.value));

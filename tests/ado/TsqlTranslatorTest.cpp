@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"-- comment only\nselect 1 /* note */", "select 1"},
         // the connection's number, SQL Server's @@SPID
         Case{"select @@SPID", "select modora_spid()"},
-        Case{"select @@spid as n", "select modora_spid() as n"}));
+        Case{"select @@spid as n", "select modora_spid() as n"},
+        // what an administrator asks a store first
+        Case{"select @@version", "select ('Modora embedded store, SQLite '||sqlite_version())"}));
 
 TEST(Translate, QuotesHostileNames) {
   EXPECT_EQ(Tr("select * from tempdb..[a\"b]]c]"), "select * from \"tempdb\".\"a\"\"b]c\"");
