@@ -464,6 +464,8 @@ TEST(StartRules, HadSysDataVerdicts) {
     c.arrange(f);
     EXPECT_EQ(f.form().rules().HadSysData("GL"), c.want);
     EXPECT_TRUE(f.shownMessages().isEmpty());
+    // A database that does not exist is not queried (the query would fail).
+    EXPECT_TRUE(f.services.log.matching("KLDATA_001_2007..accinformation").isEmpty());
     ExpectClosed(f);
   }
 }
