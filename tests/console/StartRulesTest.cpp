@@ -465,7 +465,8 @@ TEST(StartRules, HadSysDataVerdicts) {
     EXPECT_EQ(f.form().rules().HadSysData("GL"), c.want);
     EXPECT_TRUE(f.shownMessages().isEmpty());
     // A database that does not exist is not queried (the query would fail).
-    EXPECT_TRUE(f.services.log.matching("KLDATA_001_2007..accinformation").isEmpty());
+    EXPECT_TRUE(
+        f.services.log.matching("SrvCommon.OpenX( select cvalue from KLDATA_001_2007").isEmpty());
     ExpectClosed(f);
   }
 }
