@@ -4,10 +4,11 @@
 // start-date statements of the account database, in ONE transaction on a
 // connection of their own to the system database. A cancel is refused while
 // the suite's task table shows the subsystem in use. The combined supply-chain
-// row "GX" stands for purchasing, sales, stock, receivables and payables: its
-// start and cancel write all five and the group itself; its start is handed to
-// the conversion tool when inventory accounting is started and has done its
-// opening bookkeeping.
+// row "GX" stands for purchasing, sales, stock, receivables and payables: it
+// shows started when all five are (a start row of GX itself is not needed, the
+// five may have been started one by one); its start and cancel write all five
+// and the group itself; its start is handed to the conversion tool when
+// inventory accounting is started and has done its opening bookkeeping.
 #include <modora/ado/Error.h>
 #include <modora/console/CalendarQueries.h>
 #include <modora/console/FrmSysStart.h>

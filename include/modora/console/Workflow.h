@@ -39,7 +39,9 @@ class Workflow {
   bool TakeLock();
   void GiveLockBack();
   // Under the lock: whether the database still holds `code` started (or not)
-  // as the list showed it when the user acted. False when it cannot be read.
+  // as the list showed it when the user acted — for the older build's
+  // combined row, whether all five of its subsystems are. False when it
+  // cannot be read.
   bool StillAsListed(const QString& code, bool started);
 
   void PickDate(int row);
