@@ -17,7 +17,7 @@ DesktopHost::DesktopHost(HostEnvironment& env, const QString& language)
       windows_(help_) {
   env_.setPresenter(std::make_unique<MessageBoxPresenter>(
       env_.catalogue(), [this](QMessageBox& box) { messageRunner_(box); }));
-  windows_.setConversionHook(ConversionAuditHook(env_));
+  windows_.setConversionHook([this] { return ConversionAuditHook(env_); });
   env_.setDatePicker([this]() -> std::shared_ptr<host::IDatePicker> {
     return std::make_shared<ui::CalendarPopup>([this](QDialog& d) { return dateRunner_(d); });
   });

@@ -50,7 +50,8 @@ void DesktopWindowHost::ShowExport(convert::frmExport& form) {
   QWidget* opener = QApplication::activeModalWidget();
   if (opener == nullptr) opener = QApplication::activeWindow();
   ui::ExportWindow window(form, opener);
-  form.setBeforeCommit(conversionHook_);
+  form.setBeforeCommit(makeConversionHook_ ? makeConversionHook_()
+                                           : convert::frmExport::BeforeCommit{});
   Run(form, window.view(), runner_, window);
   form.setBeforeCommit({});
 }

@@ -9,6 +9,8 @@
 // screenshot tool hand in one that drives the open window by script.
 #pragma once
 
+#include <functional>
+
 #include <modora/convert/frmExport.h>
 #include <modora/entry/WindowHost.h>
 
@@ -29,8 +31,10 @@ class DesktopWindowHost final : public entry::IWindowHost {
   void ShowExport(convert::frmExport& form) override;
 
   void setRunner(ui::ModalRunner runner) { runner_ = std::move(runner); }
-  // Run by the conversion tool just before it commits (the host's audit row).
-  void setConversionHook(convert::frmExport::BeforeCommit hook) { conversionHook_ = std::move(hook); }
+  // Makes, each time the conversion tool opens, what the tool runs just
+  // before it commits (the host's audit row).
+  using ConversionHookMaker = std::function<convert::frmExport::BeforeCommit()>;
+  void setConversionHook(ConversionHookMaker make) { makeConversionHook_ = std::move(make); }
 
   // Whether a window was shown (the entry class did not refuse first).
   bool consoleShown() const { return consoleShown_; }
@@ -39,7 +43,7 @@ class DesktopWindowHost final : public entry::IWindowHost {
  private:
   HelpService& help_;
   ui::ModalRunner runner_;
-  convert::frmExport::BeforeCommit conversionHook_;
+  ConversionHookMaker makeConversionHook_;
   bool consoleShown_ = false;
   bool pickerShown_ = false;
 };

@@ -2,6 +2,10 @@
 
 #include "app/services/AuditTrail.h"
 #include "app/services/HostEnvironment.h"
+#include "app/services/HostTables.h"
+
+#include <modora/ado/Connection.h>
+#include <modora/ado/Error.h>
 
 #include <modora/host/DbKit.h>
 #include <modora/text/DateText.h>
@@ -11,6 +15,13 @@
 namespace modora::app {
 
 convert::frmExport::BeforeCommit ConversionAuditHook(HostEnvironment& env) {
+  try {
+    const auto c = env.openSystemConnection();
+    HostTables::Ensure(*c);
+  } catch (const ado::Error& e) {
+    env.trace().write({{QStringLiteral("call"), QStringLiteral("HostTables")},
+                       {QStringLiteral("error"), e.description()}});
+  }
   return [&env](host::IDbKit& kit, const convert::ConversionRun& run) {
     kit.Execute(AuditTrail::InsertStatement(AuditEntry{
         QDateTime::currentDateTime(), env.login()->cUserId(), env.workstation(), run.accId,

@@ -6,6 +6,7 @@
 #include "app/services/HostFileSystem.h"
 #include "app/services/HostFormLayout.h"
 #include "app/services/HostPub.h"
+#include "app/services/HostTables.h"
 #include "app/services/PresetDatePicker.h"
 #include "app/services/StartTableLock.h"
 #include "app/services/TerminalPlatform.h"
@@ -79,6 +80,8 @@ std::unique_ptr<ado::Connection> HostEnvironment::openSystemConnection() {
 
 std::vector<AuditEntry> HostEnvironment::history(const QString& account) {
   const auto c = openSystemConnection();
+  // A system database this host has never changed may not hold the trail yet.
+  if (!HostTables::Exists(*c, HostTables::kAudit)) return {};
   return AuditTrail(*c).list(account);
 }
 

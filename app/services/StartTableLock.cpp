@@ -1,6 +1,7 @@
 #include "app/services/StartTableLock.h"
 
 #include "app/services/DbTime.h"
+#include "app/services/HostTables.h"
 #include "app/services/ScopedTransaction.h"
 
 #include <modora/ado/Connection.h>
@@ -58,6 +59,7 @@ StartTableLock::Outcome StartTableLock::take(const QString& connectionText, cons
                                              const QString& user) const {
   ado::Connection c;
   c.open(connectionText);
+  HostTables::Ensure(c);  // every change takes the lock first: none runs without them
   const QString where = QStringLiteral(" where cTable=") + SqlLiteral(table);
   for (int attempt = 1;; ++attempt) {
     try {

@@ -26,7 +26,13 @@ class Driver {
   virtual void close() = 0;
 };
 
-// Saves rows of a changeable row set. `original` is null for an added row.
+// Saves rows of a changeable row set.
+//
+// An added row comes with `original` null, and `names`/`values` hold exactly
+// the fields the caller set on it (in field order): each is inserted as given,
+// a null as NULL; every column not named takes its default. A changed row
+// comes with all fields and the row as it was read in `original`: only the
+// fields whose values differ are written.
 class RowWriter {
  public:
   virtual ~RowWriter() = default;

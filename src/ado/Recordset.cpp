@@ -26,6 +26,7 @@ void Recordset::close() {
   rows_.clear();
   original_.clear();
   added_.clear();
+  assigned_.clear();
   writer_.reset();
   pos_ = 0;
 }
@@ -78,13 +79,16 @@ void Recordset::setWriter(std::shared_ptr<RowWriter> writer) {
   writer_ = std::move(writer);
   original_ = rows_;
   added_.assign(rows_.size(), false);
+  assigned_.assign(rows_.size(), {});
 }
 
 void Recordset::setField(const QString& name, const Value& v) {
   if (!writer_) throw Error(Error::kInvalidState, QStringLiteral("The row set cannot be changed: it was opened read-only."));
   const int i = indexOrThrow(name);
   requireCurrent();
-  rows_[static_cast<size_t>(pos_)][static_cast<size_t>(i)] = v;
+  const size_t p = static_cast<size_t>(pos_);
+  rows_[p][static_cast<size_t>(i)] = v;
+  if (added_[p]) assigned_[p][static_cast<size_t>(i)] = true;
 }
 
 void Recordset::addNew() {
@@ -92,6 +96,7 @@ void Recordset::addNew() {
   rows_.emplace_back(static_cast<size_t>(names_.size()));
   original_.emplace_back(static_cast<size_t>(names_.size()));
   added_.push_back(true);
+  assigned_.emplace_back(static_cast<size_t>(names_.size()), false);
   pos_ = static_cast<int>(rows_.size()) - 1;
 }
 
@@ -100,13 +105,26 @@ void Recordset::update() {
   requireCurrent();
   const size_t p = static_cast<size_t>(pos_);
   try {
-    writer_->save(pos_, names_, added_[p] ? nullptr : &original_[p], rows_[p]);
+    if (added_[p]) {
+      // An added row is written with the fields set since addNew only.
+      QStringList names;
+      std::vector<Value> values;
+      for (size_t i = 0; i < assigned_[p].size(); ++i) {
+        if (!assigned_[p][i]) continue;
+        names << names_[static_cast<qsizetype>(i)];
+        values.push_back(rows_[p][i]);
+      }
+      writer_->save(pos_, names, nullptr, values);
+    } else {
+      writer_->save(pos_, names_, &original_[p], rows_[p]);
+    }
   } catch (const Error& e) {
     if (translate_) throw translate_(e);
     throw;
   }
   original_[p] = rows_[p];
   added_[p] = false;
+  assigned_[p].clear();
 }
 
 }  // namespace modora::ado

@@ -93,7 +93,6 @@ class SqliteRowWriter final : public RowWriter {
     if (original == nullptr) {
       QStringList cols, marks;
       for (qsizetype i = 0; i < names.size(); ++i) {
-        if (values[static_cast<size_t>(i)].isNull()) continue;  // leave to the column default
         cols << tsql::QuoteIdent(names[i]);
         binds.push_back(values[static_cast<size_t>(i)]);
         marks << QStringLiteral("?%1").arg(binds.size());

@@ -124,10 +124,13 @@ void StartDateSql::GetStartDateSql(int mode, const QString& period, const QStrin
 void StartDateSql::GetStartDefaultSql(bool /*flag*/, QString& result) {
   result.clear();
   const QString code = s_.m_SysID.toUpper();
-  const bool ledger = code == "GL"_L1 || (!db::Older() && code == "GF"_L1);
+  // The older build sets the general ledger's defaults only; its stock start
+  // leaves the current stock alone.
+  const bool older = db::Older();
+  const bool ledger = code == "GL"_L1 || (!older && code == "GF"_L1);
   if (ledger) {
     for (const QLatin1StringView statement : kLedgerDefaults) result += statement;
-  } else if (code == "ST"_L1) {
+  } else if (!older && code == "ST"_L1) {
     result = u"EXECUTE SP_ClearCurrentStock_ST"_s;
   }
 }

@@ -443,6 +443,24 @@ int StartRules::isAccordConstrain(const QString& code, const QString& period,
   return verdict;
 }
 
+namespace {
+
+// "Database ... does not exist": the native number on both stores.
+constexpr int kNoSuchDatabase = 911;
+
+// Makes `database` the connection's current one; false when it does not exist.
+bool UseIfExists(ado::Connection& c, const QString& database) {
+  try {
+    c.execute(QStringLiteral("use ") + SqlIdent(database));
+    return true;
+  } catch (const ado::Error& e) {
+    if (e.nativeError() == kNoSuchDatabase) return false;
+    throw;
+  }
+}
+
+}  // namespace
+
 int StartRules::HadSysData(const QString& code, std::optional<MissingRight>* missing) {
   if (missing) missing->reset();
   std::shared_ptr<ado::Connection> conn;
@@ -461,8 +479,11 @@ int StartRules::HadSysData(const QString& code, std::optional<MissingRight>* mis
       for (years->moveFirst(); !years->eof(); years->moveNext()) {
         const QString database = QStringLiteral("KLDATA") + QStringLiteral("_") + s_.mAcc_id +
                                  QStringLiteral("_") + Null2Str(years->field(0));
+        // A year without its account database is skipped before its version
+        // is asked for: that query would fail, and the host would take the
+        // failure for a list it could not complete.
+        if (!UseIfExists(*conn, database)) continue;
         if (!q_.isValidate850DB(database)) continue;
-        conn->execute(QStringLiteral("use ") + SqlIdent(database));
         conn->execute(QStringLiteral("EXECUTE Exec_sp_SysStart_HadData '") + SqlEscape(code) +
                       QStringLiteral("',") + table->argument());
         const int v = table->readVerdict(*conn);

@@ -115,6 +115,11 @@ bool Workflow::TakeLock() {
 }
 
 bool Workflow::StillAsListed(const QString& code, bool started) {
+  if (IsOlderGroup(code)) {
+    // The combined row shows its five subsystems, not a start row of its own.
+    const std::optional<bool> now = GroupListedStarted();
+    return now && *now == started;
+  }
   QString startDate, starter, natureDate;
   int errorCode = 0;
   const bool now = f_.queries().GetSubStartInfo(code, startDate, starter, natureDate, errorCode);
@@ -211,6 +216,10 @@ void Workflow::CancelRow(IListView& lvw, int row) {
     return;
   }
   if (!Confirm("Confirm_to_Login_off")) {
+    lvw.setChecked(row, true);
+    return;
+  }
+  if (!LoadEdition(lvw.subItem(row, kPeriodColumn))) {
     lvw.setChecked(row, true);
     return;
   }
@@ -323,7 +332,7 @@ void Workflow::SaveRs() {
   }
   if (!f_.rules().IsValidate(lvw.rowText(row), period)) return;
 
-  QStringList statements = StartStatements(period, database);
+  QStringList statements = StartStatements(period, f_.m_StartOriTime, database);
   QString error;
   entry::Session& s = CurrentSession();
   if (!s.gSrvCommon) return;
@@ -349,7 +358,8 @@ bool Workflow::StartsWithinAccountSet(const QString& period) {
   return true;
 }
 
-QStringList Workflow::StartStatements(const QString& period, const QString& database) {
+QStringList Workflow::StartStatements(const QString& period, const QString& natureDate,
+                                      const QString& database) {
   QStringList statements(5);
   CalendarQueries& q = f_.queries();
   const QString column = q.MendFlagColumn(f_.m_SysID);
@@ -359,8 +369,8 @@ QStringList Workflow::StartStatements(const QString& period, const QString& data
     statements[1] = flags.from;
   }
   StartDateSql& sql = f_.startDateSql();
-  sql.GetStartDateSql(1, period, f_.m_StartOriTime, database, statements[2]);
-  sql.GetStartDateSql(2, period, f_.m_StartOriTime, database, statements[3]);
+  sql.GetStartDateSql(1, period, natureDate, database, statements[2]);
+  sql.GetStartDateSql(2, period, natureDate, database, statements[3]);
   sql.GetStartDefaultSql(true, statements[4]);
   return statements;
 }
@@ -400,6 +410,19 @@ void Workflow::CancelStart(const QString& code, bool& ok) {
     ShowFault(std::current_exception());
     ok = false;
   }
+}
+
+bool Workflow::LoadEdition(const QString& period) {
+  if (db::Older()) return true;  // its rules do not depend on the edition
+  f_.m_strSysCurTime = period;
+  CalendarQueries& q = f_.queries();
+  const QString database = q.GetCurAccDBName();
+  if (database.isEmpty()) return false;
+  if (!q.LoadCompanyVer(database, f_.mAcc_id)) {
+    msg::Show(msg::Key("Judge_Group_Edition_Account"));
+    return false;
+  }
+  return true;
 }
 
 QStringList Workflow::CancelStatements(const QString& code, const QString& database) {

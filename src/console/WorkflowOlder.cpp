@@ -4,10 +4,11 @@
 // start-date statements of the account database, in ONE transaction on a
 // connection of their own to the system database. A cancel is refused while
 // the suite's task table shows the subsystem in use. The combined supply-chain
-// row "GX" stands for purchasing, sales, stock, receivables and payables: its
-// start and cancel write all five and the group itself; its start is handed to
-// the conversion tool when inventory accounting is started and has done its
-// opening bookkeeping.
+// row "GX" stands for purchasing, sales, stock, receivables and payables: it
+// shows started when all five are (a start row of GX itself is not needed, the
+// five may have been started one by one); its start and cancel write all five
+// and the group itself; its start is handed to the conversion tool when
+// inventory accounting is started and has done its opening bookkeeping.
 #include <modora/ado/Error.h>
 #include <modora/console/CalendarQueries.h>
 #include <modora/console/FrmSysStart.h>
@@ -39,6 +40,7 @@ namespace {
 const QString kGroup = u"GX"_s;
 constexpr std::array kGroupMembers{"PU"_L1, "SA"_L1, "ST"_L1, "AR"_L1, "AP"_L1};
 const QString kInventory = u"IA"_s;
+const QString kLedger = u"GL"_s;
 const QString kStartYear = u"9999"_s;
 
 constexpr int kCriticalBox = host::msgbox::kCritical | host::msgbox::kOkOnly;  // 16
@@ -151,6 +153,20 @@ bool Commit(const QStringList& system, const QString& database, const QStringLis
 
 }  // namespace
 
+bool Workflow::IsOlderGroup(const QString& code) { return db::Older() && IsGroup(code); }
+
+std::optional<bool> Workflow::GroupListedStarted() {
+  CalendarQueries& q = f_.queries();
+  for (const QLatin1StringView member : kGroupMembers) {
+    QString startDate, starter, natureDate;
+    int errorCode = 0;
+    if (q.GetSubStartInfo(QString(member), startDate, starter, natureDate, errorCode)) continue;
+    if (errorCode != 0) return std::nullopt;
+    return false;
+  }
+  return true;
+}
+
 bool Workflow::NoRunningTask(const QString& code) {
   const QString account = text::SqlEscape(f_.mAcc_id);
   const QString sql = IsGroup(code)
@@ -210,8 +226,12 @@ bool Workflow::WriteOlderStart(const QString& period, const QString& database) {
     system << wfsql::AccountSubDelete(account, year, code)
            << wfsql::AccountSubDelete(account, kStartYear, code)
            << wfsql::OlderModiPeriInsert(account, year, code, modiPeri)
-           << wfsql::OlderStartInsert(account, code, firstMonth);
-    accountStatements << StartStatements(period, database);
+           << wfsql::OlderStartInsert(account, code, period);
+    // The general ledger's natural start is the first of the month its
+    // period begins in, not the day picked.
+    const QString natureDate =
+        code.toUpper() == kLedger ? firstMonth + u"-01"_s : f_.m_StartOriTime;
+    accountStatements << StartStatements(period, natureDate, database);
   }
   QString error;
   if (!Commit(system, database, accountStatements, error)) {

@@ -89,9 +89,9 @@ QString OlderModiPeriInsert(const QString& account, const QString& year, const Q
          SqlEscape(modiPeri) + u"')"_s;
 }
 
-QString OlderStartInsert(const QString& account, const QString& code, const QString& firstMonth) {
+QString OlderStartInsert(const QString& account, const QString& code, const QString& period) {
   return u"insert into klsystem..UA_Account_sub (cAcc_Id,iYear,cSub_Id,dSubSysUsed)  values ('"_s +
-         SqlEscape(account) + u"','9999','"_s + SqlEscape(code) + u"','"_s + SqlEscape(firstMonth) +
+         SqlEscape(account) + u"','9999','"_s + SqlEscape(code) + u"','"_s + SqlEscape(period) +
          u"-01 00:00:00.000')"_s;
 }
 

@@ -41,10 +41,11 @@ QString MendReadable();
 QString AccountSubDelete(const QString& account, const QString& year, const QString& code);
 
 // Older build: its own rows of a start, the start-year row with the last month
-// before the start, and the "9999" row with the start month's first day;
-// `firstMonth` is getP of the start period ("YYYY-MM").
+// before the start, and the "9999" row naming the accounting period started
+// (`period`, "YYYY-MM", written as its "-01" day like the conversion tool's
+// rows), whatever calendar day the period begins on.
 QString OlderModiPeriInsert(const QString& account, const QString& year, const QString& code,
                             const QString& modiPeri);
-QString OlderStartInsert(const QString& account, const QString& code, const QString& firstMonth);
+QString OlderStartInsert(const QString& account, const QString& code, const QString& period);
 
 }  // namespace modora::console::wfsql

@@ -125,6 +125,8 @@ void frmExport::addToLedgerRow(const ado::Recordset& movement, ado::Recordset& l
   add("iSentOutNum", "out_Num");
 }
 
+// A new row takes the movement's figures as they are: a null figure is saved
+// as null, the same as the value addition gives a row that already exists.
 void frmExport::newLedgerRow(const ado::Recordset& movement, int month, ado::Recordset& ledger) {
   const auto put = [&](const char* column, const Value& v) {
     underMainTrap([&] { ledger.setField(QLatin1String(column), v); });

@@ -16,7 +16,7 @@
 //    opens the row the later movements of its combination then add to; a
 //    movement with a null warehouse or item opens a row no later movement
 //    can find (a null never equals ''). A new row opens at 0 and takes the
-//    movement's figures, a null figure leaving the column's default 0.
+//    movement's figures as they are, a null figure as null.
 //  - Figures are added one movement at a time, in row-by-row order, so that
 //    every sum is the same floating-point number; a null on either side
 //    gives null. A row that receives figures has its opening quantity read
@@ -116,10 +116,7 @@ QString NewLedgerRows(int month) {
   return QStringLiteral(
              "INSERT INTO ST_TotalAccount(iMonth,cWhCode,cInvCode,cFree1,cFree2,iBeginQuantity,"
              "iBeginNum,iIncomeQuantity,iIncomeNum,iSentOutQuantity,iSentOutNum) SELECT ") +
-         N(month) +
-         QStringLiteral(
-             ", WC, IC, FR1, FR2, 0, 0, ISNULL(IN_Q,0), ISNULL(IN_Num,0), ISNULL(OUT_Q,0), "
-             "ISNULL(OUT_Num,0) FROM ") +
+         N(month) + QStringLiteral(", WC, IC, FR1, FR2, 0, 0, IN_Q, IN_Num, OUT_Q, OUT_Num FROM ") +
          kPlan +
          QStringLiteral(" WHERE target IS NULL AND (anchor IS NULL OR seq = anchor) ORDER BY seq");
 }

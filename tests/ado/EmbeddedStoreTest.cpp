@@ -281,14 +281,18 @@ TEST(EmbeddedStore, ChangeableRowSetSavesAndAddsRows) {
   rs.setField("iMonth", ado::Value::integer(3));
   rs.setField("cwhcode", ado::Value::text("W2"));
   rs.setField("iBeginQuantity", ado::Value::integer(0));
+  rs.setField("iIncomeNum", ado::Value());  // set to null: written as null
   rs.update();
   rs.close();
-  ado::Recordset check = c.openRecordset("select cWhCode, iIncomeQuantity, iSentOutQuantity from ST_TotalAccount order by cWhCode");
+  ado::Recordset check = c.openRecordset(
+      "select cWhCode, iIncomeQuantity, iSentOutQuantity, iIncomeNum from ST_TotalAccount order "
+      "by cWhCode");
   ASSERT_EQ(check.recordCount(), 2);
   EXPECT_EQ(check.field(1).toReal(), 4.0);
   check.moveNext();
   EXPECT_EQ(check.field(0).toText(), "W2");
-  EXPECT_EQ(check.field(2).toReal(), 0.0);  // column default, not null
+  EXPECT_EQ(check.field(2).toReal(), 0.0);  // never set: the column default, not null
+  EXPECT_TRUE(check.field(3).isNull());
   // A read-only row set cannot be changed.
   EXPECT_THROW(check.setField("cWhCode", ado::Value::text("x")), ado::Error);
 }

@@ -2,7 +2,11 @@
 // what to stderr.
 #include <gtest/gtest.h>
 
+#include <modora/ado/Connection.h>
+
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include "support/QtPrinters.h"
 #include "support/RunProcess.h"
@@ -59,6 +63,39 @@ TEST_F(Cli, Started) {
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();  // one message
+}
+
+// The list leaves out by design a calendar year whose account database does
+// not exist: the list is complete. One that stopped part-way is not.
+TEST(CliList, ExitsZeroForACompleteListOnly) {
+  struct Case {
+    const char* name;
+    QString database;  // where `sql` runs
+    QString sql;
+    int exit;
+    int rows;  // of `list --json`
+  } const cases[] = {
+      {"a calendar year without its account database", "KLSystem",
+       "insert klsystem..UA_period(cAcc_Id,iYear,iID,dBegin,dEnd,bIsDelete) "
+       "values('001',2007,1,'2007-01-01','2007-01-31','0')",
+       0, 42},
+      {"the start table cannot be read", "KLSystem", "drop table klsystem..UA_Account_sub", 1, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::TempDir demo;
+    ASSERT_EQ(RunModora({"init-demo", "--data", demo.path()}).exitCode, 0);
+    {
+      ado::Connection c;
+      c.open("Provider=SQLite;Data Source=" + demo.path() + ";Initial Catalog=" + k.database);
+      c.execute(k.sql);
+    }
+    const auto r =
+        RunModora({"list", "--data", demo.path(), "--account", "001", "--json", "--lang", "en"});
+    EXPECT_EQ(r.exitCode, k.exit) << r.err.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).array().size(), k.rows)
+        << r.out.toStdString();
+  }
 }
 
 TEST_F(Cli, TraceWritesOneJsonObjectPerLine) {

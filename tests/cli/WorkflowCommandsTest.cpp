@@ -3,6 +3,8 @@
 // show, and the refusals that write nothing.
 #include <gtest/gtest.h>
 
+#include <modora/ado/Connection.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -172,6 +174,28 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
   EXPECT_TRUE(actions("AR").isEmpty());
   EXPECT_TRUE(actions("AP").isEmpty());
   EXPECT_TRUE(actions("GL").isEmpty());
+}
+
+// A system database that holds only the suite's tables (one the suite made)
+// gets the host's lock and audit tables before the first change.
+TEST_F(WorkflowCommands, AStoreWithoutTheHostsOwnTablesGetsThemBeforeItsFirstChange) {
+  {
+    ado::Connection c;
+    c.open("Provider=SQLite;Data Source=" + demo_.path() + ";Initial Catalog=KLSystem");
+    c.execute("drop table klsystem..Modora_Lock");
+    c.execute("drop table klsystem..Modora_AuditTrail");
+  }
+  // Reading changes nothing: no trail yet is an empty one.
+  auto r = run({"history", "--account", "001"});
+  EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(actions("AR").isEmpty());
+
+  r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01", "--yes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_TRUE(row("AR").value("started").toBool());
+  r = run({"cancel", "--account", "001", "--subsystem", "AR", "--yes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(actions("AR"), (QStringList{"cancel 2005-03", "start 2005-03"}));
 }
 
 TEST_F(WorkflowCommands, TheOlderBuildWritesWithoutTheService) {

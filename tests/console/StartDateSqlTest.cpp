@@ -242,7 +242,7 @@ TEST_F(OlderStartDates, DefaultsForTheLedgerOnly) {
   EXPECT_EQ(defaults("GL"), kLedgerDefaults);
   EXPECT_EQ(defaults("gl"), kLedgerDefaults);
   EXPECT_EQ(defaults("GF"), "");
-  EXPECT_EQ(defaults("ST"), "EXECUTE SP_ClearCurrentStock_ST");
+  EXPECT_EQ(defaults("ST"), "");  // its stock start leaves the current stock alone
   EXPECT_EQ(defaults("AR"), "");
 }
 

@@ -616,6 +616,9 @@ TEST(StartRules, HadSysDataVerdicts) {
     c.arrange(f);
     EXPECT_EQ(f.form().rules().HadSysData("GL"), c.want);
     EXPECT_TRUE(f.shownMessages().isEmpty());
+    // A database that does not exist is not queried (the query would fail).
+    EXPECT_TRUE(
+        f.services.log.matching("SrvCommon.OpenX( select cvalue from KLDATA_001_2007").isEmpty());
     ExpectClosed(f);
   }
 }

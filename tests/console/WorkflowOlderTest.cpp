@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 #include <QFile>
+#include <optional>
 
 #include "WorkflowConsole.h"
 #include "support/QtPrinters.h"
@@ -194,6 +195,8 @@ TEST(OlderWorkflow, TheStartOfTheSupplyChainGroup) {
     EXPECT_EQ(c.checked("GX"), k.written);
     EXPECT_EQ(c.sub("GX", 2), k.written ? "2005-03" : "");
     EXPECT_EQ(c.services.log.matching("Windows.ShowExport(frmExport)").size(), k.converted ? 1 : 0);
+    // Stock's start leaves the current stock alone in this build.
+    EXPECT_TRUE(c.services.log.matching("SP_ClearCurrentStock_ST").isEmpty());
     EXPECT_EQ(CriticalBoxes(c), k.critical);
     const auto& files = c.services.fileSystem->files;
     const auto log = files.find(QStringLiteral("/component/UpdateIA.log"));
@@ -201,6 +204,112 @@ TEST(OlderWorkflow, TheStartOfTheSupplyChainGroup) {
     if (log != files.end()) {
       EXPECT_TRUE(log->second.endsWith(":存货没有期初记帐，退出。\r\n"));
     }
+  }
+}
+
+// The start rows name the accounting period started, whatever calendar day
+// it begins on; the general ledger's natural start is the first of the month
+// its period begins in.
+TEST(OlderWorkflow, AStartRowNamesThePeriodStarted) {
+  struct Case {
+    const char* name;
+    bool calendarMonths;
+    QString code;
+    QString picked;
+    QString rows;       // Ua_Account_sub: code|year|dSubSysUsed|iModiPeri
+    QString parameter;  // the natural-date parameter: name=value
+  } const cases[] = {
+      {"the ledger in calendar months", true, "GL", "2005-03-10",
+       "GL|2005|<null>|2 GL|9999|2005-03-01|<null>", "dGLStartDate=2005-03-01"},
+      {"the ledger in a period that begins on the 26th", false, "GL", "2005-03-10",
+       "GL|2005|<null>|2 GL|9999|2005-03-01|<null>", "dGLStartDate=2005-02-01"},
+      {"fixed assets in a period that begins on the 26th", false, "FA", "2005-03-10",
+       "FA|2005|<null>|2 FA|9999|2005-03-01|<null>", "dFANatureDate=2005-03-10"},
+      {"the first day of a period that begins on the 26th", false, "FA", "2005-02-26",
+       "FA|2005|<null>|2 FA|9999|2005-03-01|<null>", "dFANatureDate=2005-02-26"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WorkflowStore store = Older();
+    store.calendarMonths = k.calendarMonths;
+    WorkflowConsole c(store);
+    Prepare(c);
+    const QString name = k.parameter.section('=', 0, 0);
+    c.exec("insert KLDATA_001_2005..AccInformation(cSysID,cName,cValue) values('" + k.code + "','" +
+           name + "','')");
+
+    c.tick(k.code, k.picked);
+
+    EXPECT_TRUE(c.messages().isEmpty()) << c.messages().join('\n').toStdString();
+    EXPECT_EQ(StartRows(c), k.rows);
+    EXPECT_EQ(
+        name + "=" +
+            c.store.scalar("select cValue from KLDATA_001_2005..AccInformation where cName='" +
+                           name + "'"),
+        k.parameter);
+    EXPECT_EQ(c.sub(k.code, 2), "2005-03");
+  }
+}
+
+// The combined row is ticked when its five subsystems are started, with or
+// without a start row of its own: its start and cancel act on what it shows.
+TEST(OlderWorkflow, TheGroupRowActsOnWhatItShows) {
+  const QString refusal =
+      "[购销存]已经启用，其必须与[核算]集成使用，如果确实要注销购销存管理，请先注销[核算]！";
+  Starts membersOnly(kSupplyChain.begin(), kSupplyChain.end() - 1);  // no GX row
+  Starts membersAndInventory = membersOnly;
+  membersAndInventory.emplace_back("IA", "2005-01-01");
+  Starts groupWithoutStock;
+  for (const auto& start : kSupplyChain)
+    if (start.first != "ST") groupWithoutStock.push_back(start);
+  const QString allStarted =
+      "AP|2005|<null>|2 AP|9999|2005-03-01|<null> AR|2005|<null>|2 AR|9999|2005-03-01|<null> "
+      "GX|2005|<null>|2 GX|9999|2005-03-01|<null> PU|2005|<null>|2 PU|9999|2005-03-01|<null> "
+      "SA|2005|<null>|2 SA|9999|2005-03-01|<null> ST|2005|<null>|2 ST|9999|2005-03-01|<null>";
+  struct Case {
+    const char* name;
+    Starts starts;
+    bool listed;   // GX ticked when the console opens
+    QString date;  // picked for a start
+    QStringList messages;
+    bool checkedAfter;
+    std::optional<QString> rowsAfter;  // none: as before
+  } const cases[] = {
+      {"started one by one, inventory accounting started: the cancel is refused",
+       membersAndInventory,
+       true,
+       {},
+       {refusal + ",64,提示信息"},
+       true,
+       std::nullopt},
+      {"started one by one: the cancel writes", membersOnly, true, {}, {}, false, ""},
+      {"a group row without stock: the start writes all five and the group",
+       groupWithoutStock,
+       false,
+       "2005-03-01",
+       {},
+       true,
+       allStarted},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WorkflowConsole c(Older(k.starts));
+    Prepare(c);
+    ASSERT_EQ(c.checked("GX"), k.listed);
+    const QString before = StartRows(c);
+
+    c.tick("GX", k.date, kYes);
+
+    EXPECT_EQ(c.services.log.matching("Platform.MsgBox(确实要").size(), 1);  // the question
+    if (k.listed) {
+      EXPECT_EQ(c.services.log.matching("Sql(Select count(*) From KLsystem..Ua_task").size(), 1);
+    }
+    QStringList shown;
+    for (const QString& e : c.services.log.matching("Platform.MsgBox("))
+      if (!e.contains(",36,")) shown << e.mid(16, e.size() - 17);
+    EXPECT_EQ(shown, k.messages);
+    EXPECT_EQ(c.checked("GX"), k.checkedAfter);
+    EXPECT_EQ(StartRows(c), k.rowsAfter.value_or(before));
   }
 }
 

@@ -351,6 +351,41 @@ TEST(Workflow, TheLockIsGivenBackOnEveryPath) {
   }
 }
 
+// A cancel reads the account set's edition before its rules name the ledger
+// that network banking works with: a fresh console has read nothing yet.
+TEST(Workflow, ACancelNamesTheLedgerOfTheAccountSetsEdition) {
+  struct Case {
+    const char* name;
+    QString marksGroup;  // the statement that makes the account set group edition
+    QString cancelled;
+    QStringList names;  // the refusal's four names
+  } const cases[] = {
+      {"group edition by its account row, GF cancelled",
+       "update klsystem..UA_Account set cIsCompanyVer='1'",
+       "GF",
+       {"[NB]", "[GF]", "[GF]", "[NB]"}},
+      {"group edition by its company table, GL cancelled",
+       "insert KLDATA_001_2005..company(ccomcode) values('01')",
+       "GL",
+       {"[NB]", "[GF]", "[GF]", "[NB]"}},
+      {"enterprise edition, GF cancelled", {}, "GF", {"[NB]", "[GL]", "[GL]", "[NB]"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    WorkflowConsole c({.starts = {{k.cancelled, "2005-01-01"}, {"NB", "2005-01-01"}}});
+    if (!k.marksGroup.isEmpty()) c.exec(k.marksGroup);
+    ASSERT_TRUE(c.checked(k.cancelled));
+
+    c.tick(k.cancelled);
+
+    EXPECT_EQ(c.writes(), 0);
+    EXPECT_TRUE(c.checked(k.cancelled));
+    EXPECT_EQ(c.messages(), QStringList{"Ledra.AA.SysStart.Login_Off(Param3)"});
+    ASSERT_EQ(c.services.pub->formatRequests.size(), 1u);
+    EXPECT_EQ(c.services.pub->formatRequests[0].second, k.names);
+  }
+}
+
 TEST(Workflow, RefusalsShowTheirReason) {
   {
     SCOPED_TRACE("lock refused: no date is picked");

@@ -255,8 +255,7 @@ TEST(Conversion, SendsEveryStatementInOrderInOneTransaction) {
       << "Execute:INSERT INTO "
          "ST_TotalAccount(iMonth,cWhCode,cInvCode,cFree1,cFree2,iBeginQuantity,iBeginNum,"
          "iIncomeQuantity,iIncomeNum,iSentOutQuantity,iSentOutNum) SELECT 1, WC, IC, FR1, FR2, 0, "
-         "0, "
-         "ISNULL(IN_Q,0), ISNULL(IN_Num,0), ISNULL(OUT_Q,0), ISNULL(OUT_Num,0) FROM "
+         "0, IN_Q, IN_Num, OUT_Q, OUT_Num FROM "
          "tempdb..ModoraMonthPlan WHERE target IS NULL AND (anchor IS NULL OR seq = anchor) ORDER "
          "BY seq"
       << "Execute:UPDATE tempdb..ModoraMonthPlan SET target = " +

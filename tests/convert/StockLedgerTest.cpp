@@ -117,6 +117,17 @@ TEST(StockLedger, MonthStep) {
        },
        {"1|W1|I2|<null>|<null>|<null>|7|0|1|<null>|0|0",
         "2|W1|I2|<null>|<null>|<null>|8|<null>|0|0|0|0"}},
+      {"a new row takes a null figure as null, with or without an issue",
+       1,
+       [](ConvertFixture& f) {
+         f.document("W1", true, "01", "2005-01-05", {{"I2", "<null>", "<null>", 1}});  // no number
+         f.document("W1", true, "01", "2005-01-05", {{"I3", "<null>", "<null>", 1}});
+         f.document("W1", false, "32", "2005-01-20", {{"I3", "<null>", "<null>", 1, "0.5"}});
+       },
+       {"1|W1|I2|<null>|<null>|<null>|0|0|1|<null>|0|0",
+        "1|W1|I3|<null>|<null>|<null>|0|0|1|<null>|1|0.5",
+        "2|W1|I2|<null>|<null>|<null>|1|<null>|0|0|0|0",
+        "2|W1|I3|<null>|<null>|<null>|0|<null>|0|0|0|0"}},
       {"codes with a quote stay one value",
        1,
        [](ConvertFixture& f) {
@@ -126,14 +137,20 @@ TEST(StockLedger, MonthStep) {
        {"1|W'1|I'1|it's|<null>|<null>|10|5|4|2|0|0", "2|W'1|I'1|it's|<null>|<null>|14|7|0|0|0|0"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ConvertFixture f;
-    c.setUp(f);
-    EXPECT_TRUE(MonthStep(f, c.month));
-    EXPECT_EQ(f.ledger(), c.ledger);
-    EXPECT_TRUE(f.boxes().isEmpty()) << f.boxes().join('\n').toStdString();
-    EXPECT_EQ(f.services.log.matching("Platform.SetBusyCursor"),
-              (QStringList{"Platform.SetBusyCursor(true)", "Platform.SetBusyCursor(false)"}));
+    for (const frmExport::MonthStep step :
+         {frmExport::MonthStep::RowByRow, frmExport::MonthStep::SetBased}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.name
+                   << (step == frmExport::MonthStep::RowByRow ? " (row by row)" : " (set-based)"));
+      ConvertFixture f;
+      f.form.setMonthStep(step);
+      c.setUp(f);
+      EXPECT_TRUE(MonthStep(f, c.month));
+      EXPECT_EQ(f.ledger(), c.ledger);
+      EXPECT_TRUE(f.boxes().isEmpty()) << f.boxes().join('\n').toStdString();
+      EXPECT_EQ(f.services.log.matching("Platform.SetBusyCursor"),
+                (QStringList{"Platform.SetBusyCursor(true)", "Platform.SetBusyCursor(false)"}));
+    }
   }
 }
 

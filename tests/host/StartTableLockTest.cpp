@@ -152,9 +152,37 @@ TEST_F(StartTableLockTest, RacingHostsGetItExactlyOnce) {
 TEST_F(StartTableLockTest, ALockThatCannotBeReadRefusesTheChange) {
   Admin alice(store_, "alice", "WS-A", "100:a", clock_);
   store_.exec("drop table klsystem..Modora_Lock");
+  store_.exec("create table klsystem..Modora_Lock (cTable nvarchar(60))");  // not ours
   EXPECT_TRUE(alice.lock(2));
   ASSERT_EQ(alice.presenter.shown.size(), 1u);
   EXPECT_THAT(alice.presenter.shown[0].text.toStdString(), HasSubstr("cannot be locked"));
+}
+
+// A system database that holds only the suite's tables: the host's own are
+// created, each in a short transaction of its own, and the lock is taken.
+TEST_F(StartTableLockTest, TheHostsTablesAreCreatedWhereTheyAreMissing) {
+  struct Case {
+    const char* name;
+    QStringList dropped;
+  } const cases[] = {
+      {"both missing", {"Modora_Lock", "Modora_AuditTrail"}},
+      {"the audit trail missing", {"Modora_AuditTrail"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    for (const QString& table : k.dropped) store_.exec("drop table klsystem.." + table);
+    Admin alice(store_, "alice", "WS-A", "100:a", clock_);
+    EXPECT_FALSE(alice.lock(2));
+    EXPECT_TRUE(alice.presenter.shown.empty());
+    EXPECT_EQ(holder(), "alice|WS-A");
+    store_.exec(
+        "insert klsystem..Modora_AuditTrail(dTime,cUser_Id,cAction) "
+        "values('2005-03-01 10:00:00.000','alice','start')");
+    EXPECT_EQ(store_.scalar("select count(*) from klsystem..Modora_AuditTrail"), "1");
+    EXPECT_FALSE(alice.lock(-2));
+    EXPECT_EQ(holder(), "");
+    store_.exec("delete from klsystem..Modora_AuditTrail");
+  }
 }
 
 TEST(HostPub, TextsBoxesAndHelpTopics) {

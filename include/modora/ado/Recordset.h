@@ -52,6 +52,11 @@ class Recordset {
   const Value& field(const QString& name) const;
 
   // Changeable row sets only (kInvalidState otherwise).
+  //
+  // An added row is inserted with exactly the fields set on it since addNew:
+  // a field set to null is written as NULL, a field never set is left to its
+  // column's default. A changed row writes the fields whose values differ from
+  // the row as it was read.
   void setField(const QString& name, const Value& v);
   void addNew();   // appends an empty row and makes it current
   void update();   // saves the current row (insert for an added row)
@@ -74,6 +79,7 @@ class Recordset {
   std::shared_ptr<RowWriter> writer_;
   std::vector<std::vector<Value>> original_;  // as read, for changeable row sets
   std::vector<bool> added_;
+  std::vector<std::vector<bool>> assigned_;  // of an added row: the fields set
   ErrorTranslator translate_;
 };
 

@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace modora::console {
 
@@ -38,7 +39,9 @@ class Workflow {
   bool TakeLock();
   void GiveLockBack();
   // Under the lock: whether the database still holds `code` started (or not)
-  // as the list showed it when the user acted. False when it cannot be read.
+  // as the list showed it when the user acted — for the older build's
+  // combined row, whether all five of its subsystems are. False when it
+  // cannot be read.
   bool StillAsListed(const QString& code, bool started);
 
   void PickDate(int row);
@@ -53,15 +56,26 @@ class Workflow {
   void SaveRs();
   // The start may not precede the account set's own start (for GF: its year).
   bool StartsWithinAccountSet(const QString& period);
-  // Statements 0-4 of the start write of the code in m_SysID.
-  QStringList StartStatements(const QString& period, const QString& database);
+  // Statements 0-4 of the start write of the code in m_SysID, with the
+  // natural start date its start-date parameters receive.
+  QStringList StartStatements(const QString& period, const QString& natureDate,
+                              const QString& database);
   // Statements 0-5 of the cancel write; statement 4 names the start year.
   QStringList CancelStatements(const QString& code, const QString& database);
+  // Reads the account set's edition (mCompanyVer) from the account database
+  // of `period` before a cancel's rules name the ledger by it; false, after
+  // the message, when it cannot be read (nothing is cancelled on a guess).
+  bool LoadEdition(const QString& period);
   // The year of the start being cancelled: of the selected row's start period.
   QString CancelledYear() const;
   void ExecARStart();
 
   // Older build.
+  // Whether `code` is the combined supply-chain row (older build only).
+  static bool IsOlderGroup(const QString& code);
+  // What the combined row shows: started when all five of its subsystems
+  // are; nullopt when a start row cannot be read (its error has been shown).
+  std::optional<bool> GroupListedStarted();
   bool NoRunningTask(const QString& code);
   void StartGroup();
   bool WriteOlderStart(const QString& period, const QString& database);
