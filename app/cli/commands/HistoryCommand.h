@@ -1,4 +1,5 @@
-// `modora history --account CODE`: the audit trail of an account set, newest first.
+// `modora history --account CODE [--since DATE] [--json | --csv]`: the audit
+// trail of an account set, newest first.
 #pragma once
 
 #include "app/cli/Command.h"
@@ -8,9 +9,12 @@ namespace modora::app {
 class HistoryCommand : public Command {
  public:
   QString name() const override { return QStringLiteral("history"); }
-  QString summary() const override { return QStringLiteral("Show the audit trail of an account set, newest first."); }
+  QString summary() const override {
+    return QStringLiteral("Show the audit trail of an account set, newest first.");
+  }
   void addOptions(QCommandLineParser& parser) const override;
   int run(const QCommandLineParser& parser, const CommonOptions& common) override;
+  QString helpText() const override;
 };
 
 }  // namespace modora::app

@@ -1,5 +1,6 @@
 #include "app/cli/commands/ListCommand.h"
 
+#include "app/cli/CsvText.h"
 #include "app/services/HostEnvironment.h"
 #include "app/terminal/TerminalText.h"
 
@@ -17,10 +18,16 @@ namespace modora::app {
 void ListCommand::addOptions(QCommandLineParser& p) const {
   ConsoleCommand::addOptions(p);
   p.addOption({QStringLiteral("json"), QStringLiteral("Print a JSON array instead of text.")});
+  p.addOption({QStringLiteral("csv"), QStringLiteral("Print comma-separated values with a header line.")});
 }
 
 bool ListCommand::readOptions(const QCommandLineParser& p) {
   json_ = p.isSet(QStringLiteral("json"));
+  csv_ = p.isSet(QStringLiteral("csv"));
+  if (json_ && csv_) {
+    QTextStream(stderr) << "modora list: --json and --csv exclude each other\n";
+    return false;
+  }
   return true;
 }
 
@@ -38,6 +45,14 @@ int ListCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& vie
                               {"starter", r.sub[4]}, {"started", r.checked},
                               {"greyed", r.color[0] == console::kColorGrey}});
     out << QJsonDocument(rows).toJson(QJsonDocument::Indented);
+    return status;
+  }
+  if (csv_) {
+    // The columns and values of --json, in a header line and one line a row.
+    out << CsvLine({"code", "name", "period", "date", "starter", "started", "greyed"});
+    for (const auto& r : list.rows())
+      out << CsvLine({r.text, r.sub[1], r.sub[2], r.sub[3], r.sub[4], r.checked ? "true" : "false",
+                      r.color[0] == console::kColorGrey ? "true" : "false"});
     return status;
   }
   out << view.label().caption() << '\n';

@@ -1,4 +1,4 @@
-// `modora list --account CODE [--json]`: the console's list on the terminal.
+// `modora list --account CODE [--json | --csv]`: the console's list on the terminal.
 #pragma once
 
 #include "app/cli/commands/ConsoleCommand.h"
@@ -17,6 +17,7 @@ class ListCommand : public ConsoleCommand {
 
  private:
   bool json_ = false;
+  bool csv_ = false;
 };
 
 }  // namespace modora::app

@@ -1,0 +1,24 @@
+#include "app/cli/CsvText.h"
+
+namespace modora::app {
+namespace {
+
+QString CsvField(const QString& field) {
+  const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+                     field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
+  if (!quote) return field;
+  QString quoted = field;
+  quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+QString CsvLine(const QStringList& fields) {
+  QStringList out;
+  out.reserve(fields.size());
+  for (const QString& f : fields) out << CsvField(f);
+  return out.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+}
+
+}  // namespace modora::app
