@@ -50,7 +50,7 @@ std::vector<CommandHelp> ReadCommands() {
     app::AddCommonOptions(parser);
     command->addOptions(parser);
     CommandHelp help{command->name(), WithoutHome(command->summary()),
-                     ParseOptions(parser.helpText()), WithoutHome(command->helpText())};
+                     ParseOptions(parser.helpText()), WithoutHome(command->helpText(QStringLiteral("en")))};
     for (OptionHelp& o : help.options) o.description = WithoutHome(o.description);
     out.push_back(std::move(help));
   }

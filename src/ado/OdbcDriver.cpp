@@ -87,12 +87,17 @@ class OdbcRowWriter final : public RowWriter {
 
   QString insertText(const QStringList& names, const std::vector<Value>& values, std::vector<Value>& binds) const {
     QStringList columns, marks;
+    // `names` are the fields set on the added row; the others take their
+    // column defaults. A field set to null is written as NULL.
     for (qsizetype i = 0; i < names.size(); ++i) {
       const Value& v = values[static_cast<size_t>(i)];
-      if (v.isNull()) continue;  // left to the column default, as on the embedded store
       columns << Column(names[i]);
-      marks << QStringLiteral("?");
-      binds.push_back(v);
+      if (v.isNull()) {
+        marks << QStringLiteral("NULL");
+      } else {
+        marks << QStringLiteral("?");
+        binds.push_back(v);
+      }
     }
     if (columns.isEmpty()) return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table_);
     return QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")

@@ -182,6 +182,7 @@ TEST_F(OdbcDriverTest, RowWriterSendsTypedValuesAndLiteralNulls) {
   rs.setField(QStringLiteral("cInvCode"), ado::Value::text(QStringLiteral("总账")));
   rs.setField(QStringLiteral("iMonth"), ado::Value::integer(4));
   rs.setField(QStringLiteral("dDate"), ado::Value::dateTime(QStringLiteral("2005-04-01 00:00:00.000")));
+  rs.setField(QStringLiteral("iIncomeNum"), ado::Value());
   rs.update();
 
   const std::vector<QJsonObject> rpcs = endpoint_->events(QStringLiteral("rpc"));
@@ -200,6 +201,11 @@ TEST_F(OdbcDriverTest, RowWriterSendsTypedValuesAndLiteralNulls) {
   }
   EXPECT_FALSE(types.isEmpty());
   for (const QString& t : types) EXPECT_THAT(t.toUpper().toStdString(), ::testing::Not(HasSubstr("BINARY")));
+  // A field set to null on an added row is written as NULL; one not set is
+  // left to its column default.
+  EXPECT_THAT(writes[1]["sql"].toString().toStdString(),
+              ::testing::MatchesRegex(".*\\[iIncomeNum\\].*VALUES\\(.*NULL.*"));
+  EXPECT_THAT(writes[1]["sql"].toString().toStdString(), ::testing::Not(HasSubstr("iIncomeQuantity")));
   QStringList insertTypes;
   for (const QJsonValue& p : writes[1]["params"].toArray()) insertTypes << p.toObject()["type"].toString();
   EXPECT_THAT(insertTypes.join(' ').toUpper().toStdString(), HasSubstr("NVARCHAR"));

@@ -64,7 +64,7 @@ void HistoryCommand::addOptions(QCommandLineParser& p) const {
       {QStringLiteral("csv"), QStringLiteral("Print comma-separated values with a header line.")});
 }
 
-QString HistoryCommand::helpText() const {
+QString HistoryCommand::helpText(const QString& /*language*/) const {
   return QStringLiteral(
       "Each line is one committed change: its time, the action (start, re-date,\n"
       "cancel, ar-start, conversion), the subsystem, the period, and who made it\n"

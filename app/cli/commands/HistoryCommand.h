@@ -14,7 +14,7 @@ class HistoryCommand : public Command {
   }
   void addOptions(QCommandLineParser& parser) const override;
   int run(const QCommandLineParser& parser, const CommonOptions& common) override;
-  QString helpText() const override;
+  QString helpText(const QString& language) const override;
 };
 
 }  // namespace modora::app
