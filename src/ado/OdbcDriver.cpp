@@ -28,8 +28,11 @@
 namespace modora::ado {
 namespace {
 
+// A connection error of Qt's driver: the driver manager's and the driver's
+// own words, without Qt's "QODBC: Unable to connect" after them.
 Error ToError(const QSqlError& e, long number) {
-  QString text = e.text().trimmed();
+  QString text = e.databaseText().trimmed();
+  if (text.isEmpty()) text = e.text().trimmed();
   if (text.isEmpty()) text = QStringLiteral("Unspecified error from the ODBC driver.");
   return Error(number, text, e.nativeErrorCode().section(QLatin1Char(';'), 0, 0).toInt());
 }
