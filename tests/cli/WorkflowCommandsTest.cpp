@@ -176,6 +176,36 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
   EXPECT_TRUE(actions("GL").isEmpty());
 }
 
+// --date takes ISO dates only: another form is refused as wrong usage (2),
+// never read as some other month; a real date outside every period is the
+// console's refusal (1).
+TEST_F(WorkflowCommands, TheDateIsIsoOnly) {
+  const struct {
+    const char* date;
+    int exitCode;
+    const char* says;  // on standard error
+  } kCases[] = {
+      {"abc", 2, "'abc' is not a date (YYYY-MM-DD)"},
+      {"10/03/2005", 2, "'10/03/2005' is not a date (YYYY-MM-DD)"},
+      {"2005-02-30", 2, "'2005-02-30' is not a date (YYYY-MM-DD)"},
+      {"2005-03-01x", 2, "is not a date"},
+      {"", 2, "'' is not a date"},
+      {"2008-03-01", 1, "No accounting year and month correspond to the chosen date."},
+  };
+  const QJsonArray before = list();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.date);
+    const auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", c.date, "--yes"});
+    EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+  }
+  EXPECT_EQ(list(), before);
+  // Month and day may have one digit.
+  const auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-3-1", "--yes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(row("AR").value("date").toString(), "2005-03-01");
+}
+
 // A system database that holds only the suite's tables (one the suite made)
 // gets the host's lock and audit tables before the first change.
 TEST_F(WorkflowCommands, AStoreWithoutTheHostsOwnTablesGetsThemBeforeItsFirstChange) {

@@ -7,6 +7,8 @@
 #include <modora/console/MemoryConsoleView.h>
 #include <modora/entry/Session.h>
 
+#include <QDate>
+#include <QRegularExpression>
 #include <QTextStream>
 
 namespace modora::app {
@@ -26,6 +28,14 @@ void Say(const QString& command, const QString& text) {
 QString RowState(const console::MemoryListView& list, int row) {
   return (list.checked(row) ? QStringLiteral("x|") : QStringLiteral(" |")) + list.subItem(row, 2) +
          QLatin1Char('|') + list.subItem(row, 3);
+}
+
+// True for an ISO date that exists: YYYY-MM-DD, month and day of one or two
+// digits. Other forms (10/03/2005) are refused rather than guessed at.
+bool IsIsoDate(const QString& text) {
+  static const QRegularExpression kIso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
+  const QRegularExpressionMatch m = kIso.match(text);
+  return m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
 }
 
 }  // namespace
@@ -48,6 +58,10 @@ bool RowCommand::readOptions(const QCommandLineParser& p) {
   }
   if (needsDate() && !p.isSet(QStringLiteral("date"))) {
     Say(name(), QStringLiteral("--date YYYY-MM-DD is required"));
+    return false;
+  }
+  if (needsDate() && !IsIsoDate(date_)) {
+    Say(name(), QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(date_));
     return false;
   }
   return true;

@@ -2,7 +2,8 @@
 //   modora start   --account A --subsystem S --date D   ticks the row
 //   modora cancel  --account A --subsystem S            unticks it
 //   modora redate  --account A --subsystem S --date D   double-clicks it
-// The date picker answers --date; questions are answered by --yes or on the
+// The date picker answers --date, an ISO date (YYYY-MM-DD; a text in any
+// other form is wrong usage, exit 2); questions are answered by --yes or on the
 // terminal. Exit 0 when the write committed (or, with --dry-run, was shown
 // instead), 1 when refused, declined or failed. The older build (--older)
 // writes without the database service: it has no dry run, and its write is
