@@ -465,5 +465,33 @@ Examples:
   modora sql --file repair.sql          batches apart by lines holding only GO
   modora sql --admin --conn &quot;Driver=FreeTDS;Server=HOST;...&quot; &quot;select @@version&quot;</translation>
     </message>
+    <message id="Modora.Host.Row_Started">
+        <extracomment>{0} subsystem code, {1} its name, {2} the start period, {3} the start date (modora start, on success).</extracomment>
+        <translation>Started {0} {1} at {2} ({3})</translation>
+    </message>
+    <message id="Modora.Host.Row_Cancelled">
+        <extracomment>{0} subsystem code, {1} its name, {2} the period it was started in (modora cancel, on success).</extracomment>
+        <translation>Cancelled {0} {1} (was {2})</translation>
+    </message>
+    <message id="Modora.Host.Row_Moved">
+        <extracomment>{0} subsystem code, {1} its name, {2} the former start period, {3} the new one, {4} the new start date (modora redate, on success).</extracomment>
+        <translation>Moved {0} {1} from {2} to {3} ({4})</translation>
+    </message>
+    <message id="Modora.Host.Row_Holds_Data">
+        <extracomment>{0} subsystem code, {1} its name: its row is grey (modora cancel and redate refuse).</extracomment>
+        <translation>{0} {1} holds business data: it can be neither cancelled nor re-dated.</translation>
+    </message>
+    <message id="Modora.Host.Question_Subject">
+        <extracomment>{0} subsystem code, {1} its name, {2} the start period, {3} the start date; written before a question on the terminal.</extracomment>
+        <translation>{0} {1}, {2} ({3}):</translation>
+    </message>
+    <message id="Modora.Host.Not_Confirmed_No_Terminal">
+        <extracomment>A question could not be asked: standard input is no terminal.</extracomment>
+        <translation>not confirmed: answer on a terminal or pass --yes</translation>
+    </message>
+    <message id="Modora.Host.Not_Confirmed_Declined">
+        <extracomment>The user answered a question No; nothing was written.</extracomment>
+        <translation>not confirmed: the question was answered No; nothing was written</translation>
+    </message>
 </context>
 </TS>

@@ -465,5 +465,33 @@
   modora sql --file repair.sql          各批语句以只含 GO 的行分隔
   modora sql --admin --conn &quot;Driver=FreeTDS;Server=HOST;...&quot; &quot;select @@version&quot;</translation>
     </message>
+    <message id="Modora.Host.Row_Started">
+        <extracomment>{0} subsystem code, {1} its name, {2} the start period, {3} the start date (modora start, on success).</extracomment>
+        <translation>已启用 {0} {1}，启用期间 {2}（{3}）</translation>
+    </message>
+    <message id="Modora.Host.Row_Cancelled">
+        <extracomment>{0} subsystem code, {1} its name, {2} the period it was started in (modora cancel, on success).</extracomment>
+        <translation>已取消 {0} {1} 的启用（原启用期间 {2}）</translation>
+    </message>
+    <message id="Modora.Host.Row_Moved">
+        <extracomment>{0} subsystem code, {1} its name, {2} the former start period, {3} the new one, {4} the new start date (modora redate, on success).</extracomment>
+        <translation>已将 {0} {1} 的启用期间从 {2} 改为 {3}（{4}）</translation>
+    </message>
+    <message id="Modora.Host.Row_Holds_Data">
+        <extracomment>{0} subsystem code, {1} its name: its row is grey (modora cancel and redate refuse).</extracomment>
+        <translation>{0} {1} 已有业务数据，不能取消启用，也不能修改启用日期！</translation>
+    </message>
+    <message id="Modora.Host.Question_Subject">
+        <extracomment>{0} subsystem code, {1} its name, {2} the start period, {3} the start date; written before a question on the terminal.</extracomment>
+        <translation>{0} {1}，{2}（{3}）：</translation>
+    </message>
+    <message id="Modora.Host.Not_Confirmed_No_Terminal">
+        <extracomment>A question could not be asked: standard input is no terminal.</extracomment>
+        <translation>未确认：请在终端上回答，或加 --yes</translation>
+    </message>
+    <message id="Modora.Host.Not_Confirmed_Declined">
+        <extracomment>The user answered a question No; nothing was written.</extracomment>
+        <translation>未确认：问题回答为“否”，未写入任何内容</translation>
+    </message>
 </context>
 </TS>

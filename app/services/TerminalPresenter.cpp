@@ -51,14 +51,27 @@ QString TerminalPresenter::ask(const QString& prompt) {
 }
 
 int TerminalPresenter::show(const QString& text, int buttons, const QString&) {
-  print(OneLine(text) + QLatin1Char('\n'));
+  const bool question = (buttons & 7) == msgbox::kYesNo;
+  const QString subject = question && subject_ ? subject_() : QString();
+  // A blank parts the subject from the question, except after a wide
+  // character (Chinese punctuation brings its own space).
+  const QString space =
+      subject.isEmpty() || subject.back().unicode() >= 0x2E80 ? QString() : QStringLiteral(" ");
+  print(subject + space + OneLine(text) + QLatin1Char('\n'));
   switch (buttons & 7) {
     case msgbox::kYesNo: {
-      if (yes_) return msgbox::kAnswerYes;
-      if (!interactive_) return msgbox::kAnswerNo;
+      if (yes_) {
+        lastQuestion_ = Answer::kYes;
+        return msgbox::kAnswerYes;
+      }
+      if (!interactive_) {
+        lastQuestion_ = Answer::kNotAsked;
+        return msgbox::kAnswerNo;
+      }
       const QString r = ask(QStringLiteral("[y/N] "));
-      return r == QLatin1String("y") || r == QLatin1String("yes") ? msgbox::kAnswerYes
-                                                                  : msgbox::kAnswerNo;
+      const bool yes = r == QLatin1String("y") || r == QLatin1String("yes");
+      lastQuestion_ = yes ? Answer::kYes : Answer::kNo;
+      return yes ? msgbox::kAnswerYes : msgbox::kAnswerNo;
     }
     case msgbox::kRetryCancel: {
       if (!interactive_) return msgbox::kAnswerCancel;

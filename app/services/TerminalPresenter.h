@@ -9,11 +9,16 @@
 //                            terminal, else Cancel (--yes never retries, so a
 //                            script cannot loop on a busy store).
 // An empty or unreadable reply is the second choice (No, Cancel).
+//
+// A Yes/No question's line starts with the subject set (what the question is
+// about), and the presenter keeps how the last one was answered, so that a
+// command that did nothing can say why.
 #pragma once
 
 #include "app/services/MessagePresenter.h"
 
 #include <QIODevice>
+#include <functional>
 #include <memory>
 
 namespace modora::app {
@@ -28,6 +33,18 @@ class TerminalPresenter final : public IMessagePresenter {
 
   int show(const QString& text, int buttons, const QString& title) override;
 
+  // How the last Yes/No question was answered.
+  enum class Answer {
+    kNone,  // no question was shown
+    kYes,
+    kNo,        // answered No on the terminal (or an empty reply)
+    kNotAsked,  // No, because standard input is no terminal and --yes is not given
+  };
+  Answer lastQuestion() const { return lastQuestion_; }
+  // `subject` is called when a Yes/No question is shown; a non-empty text is
+  // written before the question on its line. Empty function = no subject.
+  void setQuestionSubject(std::function<QString()> subject) { subject_ = std::move(subject); }
+
  private:
   // Writes the prompt and reads one line, trimmed and in lower case; the
   // empty text at the end of input.
@@ -36,6 +53,8 @@ class TerminalPresenter final : public IMessagePresenter {
 
   bool yes_;
   bool interactive_;
+  Answer lastQuestion_ = Answer::kNone;
+  std::function<QString()> subject_;
   std::unique_ptr<QIODevice> ownedIn_, ownedOut_;
   QIODevice* in_;
   QIODevice* out_;

@@ -62,6 +62,11 @@ class WorkflowCommands : public ::testing::Test {
 TEST_F(WorkflowCommands, StartRedateAndCancelReceivables) {
   auto r = run({"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01", "--yes"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, QString::fromUtf8("Started AR 应收 at 2005-03 (2005-03-01)\n"));
+  // The question names the subsystem, the period and the date it is about.
+  EXPECT_TRUE(r.err.contains(QString::fromUtf8(
+      "AR 应收, 2005-03 (2005-03-01): Do you really want to start this subsystem?")))
+      << r.err.toStdString();
   QJsonObject ar = row("AR");
   EXPECT_TRUE(ar.value("started").toBool());
   EXPECT_EQ(ar.value("period").toString(), "2005-03");
@@ -70,12 +75,14 @@ TEST_F(WorkflowCommands, StartRedateAndCancelReceivables) {
 
   r = run({"redate", "--account", "001", "--subsystem", "AR", "--date", "2005-04-10", "--yes"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, QString::fromUtf8("Moved AR 应收 from 2005-03 to 2005-04 (2005-04-10)\n"));
   ar = row("AR");
   EXPECT_EQ(ar.value("period").toString(), "2005-04");
   EXPECT_EQ(ar.value("date").toString(), "2005-04-10");
 
   r = run({"cancel", "--account", "001", "--subsystem", "AR", "--yes"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, QString::fromUtf8("Cancelled AR 应收 (was 2005-04)\n"));
   ar = row("AR");
   EXPECT_FALSE(ar.value("started").toBool());
   EXPECT_EQ(
@@ -83,6 +90,29 @@ TEST_F(WorkflowCommands, StartRedateAndCancelReceivables) {
       "");
 
   EXPECT_EQ(actions("AR"), (QStringList{"cancel 2005-04", "re-date 2005-04", "start 2005-03"}));
+}
+
+// What a change did and what was refused read in the language chosen.
+TEST_F(WorkflowCommands, ChangesAndRefusalsAreToldInChinese) {
+  const auto zh = [&](const QStringList& args) {
+    return RunModora(args + QStringList{"--data", demo_.path(), "--lang", "zh_CN", "--user",
+                                        "admin", "--account", "001"});
+  };
+  auto r = zh({"start", "--subsystem", "AR", "--date", "2005-03-01", "--yes"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(r.out, QString::fromUtf8("已启用 AR 应收，启用期间 2005-03（2005-03-01）\n"));
+  EXPECT_TRUE(
+      r.err.contains(QString::fromUtf8("AR 应收，2005-03（2005-03-01）：确实要启用当前系统吗？")))
+      << r.err.toStdString();
+  r = zh({"cancel", "--subsystem", "AR"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(
+      r.err.contains(QString::fromUtf8("modora cancel: 未确认：请在终端上回答，或加 --yes")))
+      << r.err.toStdString();
+  r = zh({"cancel", "--subsystem", "GL", "--yes"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(QString::fromUtf8("GL 总账 已有业务数据"))) << r.err.toStdString();
+  EXPECT_EQ(actions("AR"), (QStringList{"start 2005-03"}));
 }
 
 TEST_F(WorkflowCommands, TheTraceShowsTheOneWrite) {
@@ -123,8 +153,11 @@ TEST_F(WorkflowCommands, TheTraceShowsTheOneWrite) {
   EXPECT_TRUE(w.value("result").toBool());
   // The lock is taken first and given back last.
   EXPECT_TRUE(r.out.contains(R"("call":"IsLockFun","table":"ua_account_sub","mode":2)"));
+  // Then the line that tells what was done.
   EXPECT_TRUE(r.out.trimmed().endsWith(
-      R"({"call":"IsLockFun","table":"ua_account_sub","mode":-2,"result":false})"));
+      QString::fromUtf8(R"({"call":"IsLockFun","table":"ua_account_sub","mode":-2,"result":false})"
+                        "\nStarted AR 应收 at 2005-03 (2005-03-01)")))
+      << r.out.toStdString();
 }
 
 TEST_F(WorkflowCommands, ADryRunShowsTheWriteAndWritesNothing) {
@@ -149,7 +182,8 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
   } const cases[] = {
       {"no --yes and no terminal: the question is answered No",
        {"start", "--account", "001", "--subsystem", "AR", "--date", "2005-03-01"},
-       "Do you really want to start this subsystem?"},
+       "Do you really want to start this subsystem?\n"
+       "modora start: not confirmed: answer on a terminal or pass --yes"},
       {"a date in no period",
        {"start", "--account", "001", "--subsystem", "AR", "--date", "2008-03-01", "--yes"},
        "No accounting year and month correspond to the chosen date."},
@@ -158,10 +192,10 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
        "The start month of 应付 must not be earlier than the first open month of 总账: month 2."},
       {"the ledger holds data: it stays started",
        {"cancel", "--account", "001", "--subsystem", "GL", "--yes"},
-       ""},
+       "modora cancel: GL 总账 holds business data: it can be neither cancelled nor re-dated."},
       {"the ledger holds data: it keeps its start",
        {"redate", "--account", "001", "--subsystem", "GL", "--date", "2005-03-01", "--yes"},
-       ""},
+       "modora redate: GL 总账 holds business data: it can be neither cancelled nor re-dated."},
   };
   const QJsonArray before = list();
   for (const Case& c : cases) {
@@ -169,6 +203,7 @@ TEST_F(WorkflowCommands, RefusedOrDeclinedChangesWriteNothing) {
     const auto r = run(c.args);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+    EXPECT_EQ(r.out, "");  // nothing claims a change
     EXPECT_EQ(list(), before);
   }
   EXPECT_TRUE(actions("AR").isEmpty());

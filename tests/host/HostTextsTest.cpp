@@ -70,6 +70,14 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"Sql_Open_Failed", 1},
       {"Sql_Not_Admin", 0},
       {"Sql_Help", 0},
+      // modora start, cancel and redate.
+      {"Row_Started", 4},
+      {"Row_Cancelled", 3},
+      {"Row_Moved", 5},
+      {"Row_Holds_Data", 2},
+      {"Question_Subject", 4},
+      {"Not_Confirmed_No_Terminal", 0},
+      {"Not_Confirmed_Declined", 0},
   };
   for (const auto language :
        {MessageCatalogue::Language::Chinese, MessageCatalogue::Language::English}) {

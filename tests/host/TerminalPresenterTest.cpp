@@ -56,5 +56,38 @@ TEST(TerminalPresenter, AnswersByButtonsYesAndTerminal) {
   }
 }
 
+// A command that wrote nothing says why: it asks the presenter how the last
+// question went. The subject is written before a question only.
+TEST(TerminalPresenter, KeepsTheLastQuestionsAnswerAndNamesItsSubject) {
+  using Answer = app::TerminalPresenter::Answer;
+  const struct {
+    const char* name;
+    bool yes;
+    bool terminal;
+    int buttons;
+    const char* typed;
+    Answer last;
+    const char* line;
+  } kCases[] = {
+      {"information box: no question", false, true, 64, "", Answer::kNone, "done\n"},
+      {"--yes", true, false, 36, "", Answer::kYes, "AR 应收, 2005-03: done\n"},
+      {"answered y", false, true, 36, "y\n", Answer::kYes, "AR 应收, 2005-03: done\n[y/N] "},
+      {"answered n", false, true, 36, "n\n", Answer::kNo, "AR 应收, 2005-03: done\n[y/N] "},
+      {"no terminal", false, false, 36, "y\n", Answer::kNotAsked, "AR 应收, 2005-03: done\n"},
+      {"retry box: no question", false, false, 69, "", Answer::kNone, "done\n"},
+  };
+  for (const auto& c : kCases) {
+    QBuffer in, out;
+    in.setData(c.typed);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    app::TerminalPresenter presenter(c.yes, c.terminal, in, out);
+    presenter.setQuestionSubject([] { return QString::fromUtf8("AR 应收, 2005-03:"); });
+    presenter.show("done", c.buttons, "title");
+    EXPECT_EQ(presenter.lastQuestion(), c.last) << c.name;
+    EXPECT_EQ(QString::fromUtf8(out.data()), QString::fromUtf8(c.line)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace modora

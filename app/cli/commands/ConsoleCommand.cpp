@@ -50,6 +50,7 @@ void ConsoleCommand::addDateOption(QCommandLineParser& p) const {
 int ConsoleCommand::run(const QCommandLineParser& p, const CommonOptions& common) {
   QTextStream err(stderr);
   account_ = p.value(QStringLiteral("account"));
+  yes_ = common.yes;
   if (!p.isSet(QStringLiteral("account"))) {
     err << "modora " << name() << ": --account CODE is required\n";
     return kExitUsage;

@@ -30,6 +30,7 @@ class ConsoleCommand : public Command {
   void addSubsystemOption(QCommandLineParser& parser) const;
   void addDateOption(QCommandLineParser& parser) const;
   QString account_;
+  bool yes_ = false;  // --yes
 };
 
 }  // namespace modora::app

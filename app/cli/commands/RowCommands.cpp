@@ -1,10 +1,12 @@
 #include "app/cli/commands/RowCommands.h"
 
 #include "app/services/HostEnvironment.h"
+#include "app/services/TerminalPresenter.h"
 
 #include <modora/console/ConsoleView.h>
 #include <modora/console/FrmSysStart.h>
 #include <modora/console/MemoryConsoleView.h>
+#include <modora/entry/MessageCatalogue.h>
 #include <modora/entry/Session.h>
 
 #include <QDate>
@@ -28,6 +30,10 @@ void Say(const QString& command, const QString& text) {
 QString RowState(const console::MemoryListView& list, int row) {
   return (list.checked(row) ? QStringLiteral("x|") : QStringLiteral(" |")) + list.subItem(row, 2) +
          QLatin1Char('|') + list.subItem(row, 3);
+}
+
+bool IsGrey(const console::MemoryListView& list, int row) {
+  return list.foreColor(row, 0) == console::kColorGrey;
 }
 
 // True for an ISO date that exists: YYYY-MM-DD, month and day of one or two
@@ -70,6 +76,44 @@ bool RowCommand::readOptions(const QCommandLineParser& p) {
 void RowCommand::prepare(HostEnvironment& env) {
   env.setPresetDate(date_);
   env.setDryRun(dryRun_);
+  catalogue_ = &env.catalogue();
+  auto presenter = std::make_unique<TerminalPresenter>(yes_);
+  presenter_ = presenter.get();
+  env.setPresenter(std::move(presenter));
+}
+
+QString RowCommand::text(const char* key, const QStringList& args) const {
+  return catalogue_->format(QString(entry::kHostKeyPrefix) + QLatin1String(key), args);
+}
+
+void RowCommand::sayDone(const console::MemoryListView& list, int row,
+                         const QString& before) const {
+  const QString code = list.rowText(row), subsystem = list.subItem(row, 1);
+  const QString wasPeriod = before.section(QLatin1Char('|'), 1, 1);
+  QString done;
+  if (!list.checked(row))
+    done = text("Row_Cancelled", {code, subsystem, wasPeriod});
+  else if (before.startsWith(QLatin1Char('x')))
+    done =
+        text("Row_Moved", {code, subsystem, wasPeriod, list.subItem(row, 2), list.subItem(row, 3)});
+  else
+    done = text("Row_Started", {code, subsystem, list.subItem(row, 2), list.subItem(row, 3)});
+  QTextStream(stdout) << done << '\n';
+}
+
+// Why nothing was written, when the console itself said nothing about it:
+// a question declined, or one that could not be asked.
+void RowCommand::sayNotConfirmed() const {
+  switch (presenter_->lastQuestion()) {
+    case TerminalPresenter::Answer::kNotAsked:
+      Say(name(), text("Not_Confirmed_No_Terminal", {}));
+      break;
+    case TerminalPresenter::Answer::kNo:
+      Say(name(), text("Not_Confirmed_Declined", {}));
+      break;
+    default:
+      break;
+  }
 }
 
 int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view, HostEnvironment& env) {
@@ -88,10 +132,31 @@ int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view
     return kExitUsage;
   }
   const QString before = RowState(view.list(), row);
-  const int committed = env.notes().committed() + env.notes().previewed();
-  if (!play(view, row)) return kExitRefused;
-  if (older) return RowState(view.list(), row) != before ? kExitDone : kExitRefused;
-  if (env.notes().committed() + env.notes().previewed() > committed) return kExitDone;
+  const int committed = env.notes().committed();
+  const int previewed = env.notes().previewed();
+  // The question names the row it is about, as the list shows it when asked.
+  presenter_->setQuestionSubject([this, &view, row] {
+    const console::MemoryListView& list = view.list();
+    return text("Question_Subject", {list.rowText(row), list.subItem(row, 1), list.subItem(row, 2),
+                                     list.subItem(row, 3)});
+  });
+  const bool played = play(view, row);
+  presenter_->setQuestionSubject({});  // it reads `view`, which ends with the console
+  if (!played) return kExitRefused;
+  if (older) {
+    if (RowState(view.list(), row) == before) {
+      sayNotConfirmed();
+      return kExitRefused;
+    }
+    sayDone(view.list(), row, before);
+    return kExitDone;
+  }
+  if (env.notes().previewed() > previewed) return kExitDone;
+  if (env.notes().committed() > committed) {
+    sayDone(view.list(), row, before);
+    return kExitDone;
+  }
+  sayNotConfirmed();
   // Nothing written, and the list read again shows another start: someone
   // changed this subsystem after the list was read.
   if (RowState(view.list(), row) != before)
@@ -117,6 +182,10 @@ bool CancelCommand::play(console::MemoryConsoleView& view, int row) {
     Say(name(), QStringLiteral("%1 is not started").arg(view.list().rowText(row)));
     return false;
   }
+  if (IsGrey(view.list(), row)) {
+    Say(name(), text("Row_Holds_Data", {view.list().rowText(row), view.list().subItem(row, 1)}));
+    return false;
+  }
   view.tick(row);
   return true;
 }
@@ -124,6 +193,10 @@ bool CancelCommand::play(console::MemoryConsoleView& view, int row) {
 bool RedateCommand::play(console::MemoryConsoleView& view, int row) {
   if (!view.list().checked(row)) {
     Say(name(), QStringLiteral("%1 is not started; use `modora start`").arg(view.list().rowText(row)));
+    return false;
+  }
+  if (IsGrey(view.list(), row)) {
+    Say(name(), text("Row_Holds_Data", {view.list().rowText(row), view.list().subItem(row, 1)}));
     return false;
   }
   view.doubleClick(row);

@@ -12,7 +12,17 @@
 
 #include "app/cli/commands/ConsoleCommand.h"
 
+namespace modora::console {
+class MemoryListView;
+}
+
+namespace modora::entry {
+class MessageCatalogue;
+}
+
 namespace modora::app {
+
+class TerminalPresenter;
 
 class RowCommand : public ConsoleCommand {
  public:
@@ -26,10 +36,18 @@ class RowCommand : public ConsoleCommand {
   // state does not allow it.
   virtual bool play(console::MemoryConsoleView& view, int row) = 0;
   virtual bool needsDate() const { return true; }
+  // The host's text `key` (without its prefix) with `args`.
+  QString text(const char* key, const QStringList& args) const;
+  // Prints on stdout what the committed change did to `row`; `before` is the
+  // row's RowState before the change.
+  void sayDone(const console::MemoryListView& list, int row, const QString& before) const;
+  void sayNotConfirmed() const;
 
   QString subsystem_;
   QString date_;
   bool dryRun_ = false;
+  const entry::MessageCatalogue* catalogue_ = nullptr;  // the host's; set by prepare()
+  TerminalPresenter* presenter_ = nullptr;              // owned by the host; set by prepare()
 };
 
 class StartCommand : public RowCommand {
