@@ -5,7 +5,9 @@
 // The date picker answers --date, an ISO date (YYYY-MM-DD; a text in any
 // other form is wrong usage, exit 2); questions are answered by --yes or on the
 // terminal. Exit 0 when the write committed (or, with --dry-run, was shown
-// instead), 1 when refused, declined or failed. The older build (--older)
+// instead), 1 when refused, declined or failed. A committed change is told
+// in one line on stdout (subsystem, name, period, date); a refusal says why on
+// stderr. The older build (--older)
 // writes without the database service: it has no dry run, and its write is
 // judged by the row the list reads back.
 #pragma once
