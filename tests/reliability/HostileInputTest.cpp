@@ -129,6 +129,7 @@ std::vector<Hostile> Cases() {
   const QString noAccount = "The start information of the account set cannot be read";
   const QString noRow = "is not listed for account set";
   const QString noPeriod = "No accounting year and month correspond to the chosen date";
+  const QString noDate = "is not a date \\(YYYY-MM-DD\\)";
   return {
       // Account set codes.
       {"account with a quote", {"list", "--account", "0'1"}, 1, noAccount},
@@ -189,16 +190,18 @@ std::vector<Hostile> Cases() {
       {"user 10,000 characters", Start("001", "AR", "2005-03-01") + QStringList{"--user", kLong}, 2,
        "characters long"},
       // Dates.
-      {"date empty", Start("001", "AR", ""), 1, noPeriod},
-      {"date 2005-13-45", Start("001", "AR", "2005-13-45"), 1, noPeriod},
-      {"date not a date", Start("001", "AR", "abc"), 1, noPeriod},
-      {"date with a statement", Start("001", "AR", "2005-03-01' or '1'='1"), 1, noPeriod},
+      // A text that is no date is a usage error; a real date outside every
+      // period is the console's refusal.
+      {"date empty", Start("001", "AR", ""), 2, noDate},
+      {"date 2005-13-45", Start("001", "AR", "2005-13-45"), 2, noDate},
+      {"date not a date", Start("001", "AR", "abc"), 2, noDate},
+      {"date with a statement", Start("001", "AR", "2005-03-01' or '1'='1"), 2, noDate},
       {"date <2005>&",
        {"redate", "--account", "001", "--subsystem", "FA", "--date", "<2005>&"},
-       1,
-       noPeriod},
+       2,
+       noDate},
       {"date in no period", Start("001", "AR", "1999-06-01"), 1, noPeriod},
-      {"date 10,000 characters", Start("001", "AR", kLong), 1, noPeriod},
+      {"date 10,000 characters", Start("001", "AR", kLong), 2, noDate},
       {"date before the account set's start", Start("001", "AR", "2005-03-01"), 1,
        "must not be earlier than the start period of the account set",
        Exec("klsystem", "update UA_Account set iMonth=6 where cAcc_Id='001'")},
