@@ -98,10 +98,11 @@ TEST(SqlServer, FreeTdsToAPortWithoutServerGivesTheDriversError) {
 
 TEST(SqlServer, RunsTsqlAsWritten) {
   const QByteArray text = qgetenv("MODORA_TEST_MSSQL");
-  if (text.isEmpty()) GTEST_SKIP() << "set MODORA_TEST_MSSQL to an ODBC connection text of a SQL Server with the schema";
+  if (text.isEmpty()) GTEST_SKIP() << "set MODORA_TEST_MSSQL to an ODBC connection text of a SQL Server";
   ado::Connection c;
   c.open(QString::fromUtf8(text));
-  ado::Recordset rs = c.openRecordset("select top 1 * from klsystem..UA_SubSys where 1=2");
+  // Needs no schema of ours: the real-server suite creates and drops that.
+  ado::Recordset rs = c.openRecordset("select top 1 name from master..sysdatabases where 1=2");
   EXPECT_GT(rs.fieldCount(), 0);
   c.execute("if exists (select * from tempdb..sysobjects where name= 'modora_t' and type='U') drop table tempdb..[modora_t]");
   c.beginTrans();
