@@ -37,13 +37,12 @@ int FinishOutput(int status, const QString& command, const QString& language) {
   const int error = flushed ? 0 : errno;
   const auto catalogue = entry::MessageCatalogue::load(
       entry::ParseLanguage(language).value_or(entry::MessageCatalogue::Language::English));
-  const QString reason = error != 0 ? QString::fromLocal8Bit(std::strerror(error))
-                                    : QStringLiteral("part of it was lost");
+  const QString text =
+      error != 0 ? catalogue.format(entry::kHostKeyPrefix + QLatin1String("Output_Failed"),
+                                    {QString::fromLocal8Bit(std::strerror(error))})
+                 : catalogue.text(entry::kHostKeyPrefix + QLatin1String("Output_Lost"));
   QTextStream(stderr) << "modora" << (command.isEmpty() ? QString() : QStringLiteral(" ") + command)
-                      << ": "
-                      << catalogue.format(entry::kHostKeyPrefix + QLatin1String("Output_Failed"),
-                                          {reason})
-                      << '\n';
+                      << ": " << text << '\n';
   return status == kExitDone ? kExitRefused : status;
 }
 

@@ -448,6 +448,10 @@
         <extracomment>{0} the system's reason (standard output could not be written: a full disk, a closed pipe).</extracomment>
         <translation>cannot write the output: {0}</translation>
     </message>
+    <message id="Modora.Host.Output_Lost">
+        <extracomment>Standard output could not be written and the system gave no reason.</extracomment>
+        <translation>cannot write the output: part of it was lost</translation>
+    </message>
     <message id="Modora.Host.Sql_Open_Failed">
         <extracomment>{0} the driver's text (every command that opens the store).</extracomment>
         <translation>cannot open the store: {0}</translation>

@@ -448,6 +448,10 @@
         <extracomment>{0} the system's reason (standard output could not be written: a full disk, a closed pipe).</extracomment>
         <translation>无法写出输出：{0}</translation>
     </message>
+    <message id="Modora.Host.Output_Lost">
+        <extracomment>Standard output could not be written and the system gave no reason.</extracomment>
+        <translation>无法写出输出：部分输出已丢失</translation>
+    </message>
     <message id="Modora.Host.Sql_Open_Failed">
         <extracomment>{0} the driver's text (every command that opens the store).</extracomment>
         <translation>无法打开数据库：{0}</translation>

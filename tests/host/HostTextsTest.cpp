@@ -71,6 +71,7 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       // Every command that works with one account set.
       {"Unknown_Account", 1},
       {"Output_Failed", 1},
+      {"Output_Lost", 0},
       {"Sql_Not_Admin", 0},
       {"Sql_Help", 0},
       // modora start, cancel and redate.
