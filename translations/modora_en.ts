@@ -440,8 +440,20 @@
         <extracomment>{0} number of the failing batch of a script, from 1; {1} the script line it starts at (modora sql).</extracomment>
         <translation>batch {0} (from line {1}) failed; the batches after it were not run.</translation>
     </message>
+    <message id="Modora.Host.Unknown_Account">
+        <extracomment>{0} the account-set code a command was given.</extracomment>
+        <translation>There is no account set {0} in this store.</translation>
+    </message>
+    <message id="Modora.Host.Output_Failed">
+        <extracomment>{0} the system's reason (standard output could not be written: a full disk, a closed pipe).</extracomment>
+        <translation>cannot write the output: {0}</translation>
+    </message>
+    <message id="Modora.Host.Output_Lost">
+        <extracomment>Standard output could not be written and the system gave no reason.</extracomment>
+        <translation>cannot write the output: part of it was lost</translation>
+    </message>
     <message id="Modora.Host.Sql_Open_Failed">
-        <extracomment>{0} the driver's text (modora sql).</extracomment>
+        <extracomment>{0} the driver's text (every command that opens the store).</extracomment>
         <translation>cannot open the store: {0}</translation>
     </message>
     <message id="Modora.Host.Sql_Not_Admin">

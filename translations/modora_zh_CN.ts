@@ -440,8 +440,20 @@
         <extracomment>{0} number of the failing batch of a script, from 1; {1} the script line it starts at (modora sql).</extracomment>
         <translation>第 {0} 批语句（自第 {1} 行起）执行失败，其后的批未执行。</translation>
     </message>
+    <message id="Modora.Host.Unknown_Account">
+        <extracomment>{0} the account-set code a command was given.</extracomment>
+        <translation>此数据库中没有账套{0}！</translation>
+    </message>
+    <message id="Modora.Host.Output_Failed">
+        <extracomment>{0} the system's reason (standard output could not be written: a full disk, a closed pipe).</extracomment>
+        <translation>无法写出输出：{0}</translation>
+    </message>
+    <message id="Modora.Host.Output_Lost">
+        <extracomment>Standard output could not be written and the system gave no reason.</extracomment>
+        <translation>无法写出输出：部分输出已丢失</translation>
+    </message>
     <message id="Modora.Host.Sql_Open_Failed">
-        <extracomment>{0} the driver's text (modora sql).</extracomment>
+        <extracomment>{0} the driver's text (every command that opens the store).</extracomment>
         <translation>无法打开数据库：{0}</translation>
     </message>
     <message id="Modora.Host.Sql_Not_Admin">

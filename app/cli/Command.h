@@ -30,6 +30,9 @@ class Command {
   // True for a command that takes positional arguments (declared in
   // addOptions); the others refuse any.
   virtual bool takesArguments() const { return false; }
+  // The common options this command uses, by long name, for its --help; the
+  // others are still accepted but not listed. Empty (the default) = all.
+  virtual QStringList commonOptionsUsed() const { return {}; }
 };
 
 }  // namespace modora::app

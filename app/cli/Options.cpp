@@ -1,37 +1,51 @@
 #include "app/cli/Options.h"
 
+#include "app/cli/MessageText.h"
+
 #include <modora/ado/ConnectionText.h>
 #include <modora/entry/MessageCatalogue.h>
 
+#include <pwd.h>
+#include <unistd.h>
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <pwd.h>
-#include <unistd.h>
 
 namespace modora::app {
 
-void AddCommonOptions(QCommandLineParser& p) {
-  p.addOption({QStringLiteral("data"), QStringLiteral("Folder of the embedded store."), QStringLiteral("DIR")});
-  p.addOption({QStringLiteral("conn"), QStringLiteral("Connection text of the system database (wins over --data)."),
-               QStringLiteral("TEXT")});
-  p.addOption({QStringLiteral("user"), QStringLiteral("User of the login (default: the operating-system user)."),
-               QStringLiteral("ID")});
-  p.addOption({QStringLiteral("admin"), QStringLiteral("The login holds administrator rights.")});
-  p.addOption({QStringLiteral("lang"), QStringLiteral("Language of texts: zh_CN or en."), QStringLiteral("LANG")});
-  p.addOption({QStringLiteral("older"), QStringLiteral("Run the older build (with the conversion tool).")});
-  p.addOption({QStringLiteral("yes"), QStringLiteral("Answer Yes to every question.")});
-  p.addOption({QStringLiteral("trace"), QStringLiteral("Write every call as a JSON line to FILE (- for stdout)."),
-               QStringLiteral("FILE")});
-  p.addOption({QStringLiteral("lock-age"),
-               QStringLiteral("Minutes after which another administrator's lock is stale (default 30)."),
-               QStringLiteral("MINUTES")});
-  p.addOption({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")});
+void AddCommonOptions(QCommandLineParser& p, const QStringList& shown) {
+  const auto add = [&](QCommandLineOption option) {
+    if (!shown.isEmpty() && !shown.contains(option.names().constLast()) &&
+        option.names().constLast() != QLatin1String("help"))
+      option.setFlags(QCommandLineOption::HiddenFromHelp);
+    p.addOption(option);
+  };
+  add({QStringLiteral("data"), QStringLiteral("Folder of the embedded store."),
+       QStringLiteral("DIR")});
+  add({QStringLiteral("conn"),
+       QStringLiteral("Connection text of the system database (wins over --data)."),
+       QStringLiteral("TEXT")});
+  add({QStringLiteral("user"),
+       QStringLiteral("User of the login (default: the operating-system user)."),
+       QStringLiteral("ID")});
+  add({QStringLiteral("admin"), QStringLiteral("The login holds administrator rights.")});
+  add({QStringLiteral("lang"), QStringLiteral("Language of texts: zh_CN or en."),
+       QStringLiteral("LANG")});
+  add({QStringLiteral("older"), QStringLiteral("Run the older build (with the conversion tool).")});
+  add({QStringLiteral("yes"), QStringLiteral("Answer Yes to every question.")});
+  add({QStringLiteral("trace"),
+       QStringLiteral("Write every call as a JSON line to FILE (- for stdout)."),
+       QStringLiteral("FILE")});
+  add({QStringLiteral("lock-age"),
+       QStringLiteral("Minutes after which another administrator's lock is stale (default 30)."),
+       QStringLiteral("MINUTES")});
+  add({{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")});
 }
 
 QString DefaultDataDir() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/modora");
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/modora");
 }
 
 QString OperatingSystemUser() {
@@ -44,7 +58,7 @@ std::optional<QString> ReadLanguage(const QCommandLineParser& p) {
   QString lang = p.value(QStringLiteral("lang"));
   if (lang.isEmpty())
     lang = QLocale::system().name().startsWith(QLatin1String("zh")) ? QStringLiteral("zh_CN")
-                                                                     : QStringLiteral("en");
+                                                                    : QStringLiteral("en");
   const QString l = lang.toLower();
   if (l == QLatin1String("zh_cn") || l == QLatin1String("zh") || l == QLatin1String("cn"))
     return QStringLiteral("zh_CN");
@@ -62,8 +76,9 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
   }
   o.dataDir = QDir(o.dataDir).absolutePath();
   o.connGiven = p.isSet(QStringLiteral("conn"));
-  o.connectionText = o.connGiven ? p.value(QStringLiteral("conn"))
-                                 : ado::ConnectionText::embedded(o.dataDir, QStringLiteral("KLSystem"));
+  o.connectionText = o.connGiven
+                         ? p.value(QStringLiteral("conn"))
+                         : ado::ConnectionText::embedded(o.dataDir, QStringLiteral("KLSystem"));
   o.userGiven = p.isSet(QStringLiteral("user"));
   o.user = o.userGiven ? p.value(QStringLiteral("user")) : OperatingSystemUser();
   o.admin = p.isSet(QStringLiteral("admin"));
@@ -84,7 +99,8 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
   }
   const std::optional<QString> language = ReadLanguage(p);
   if (!language) {
-    err << "modora: --lang must be zh_CN or en, not '" << p.value(QStringLiteral("lang")) << "'\n";
+    err << "modora: --lang must be zh_CN or en, not '" << Shortened(p.value(QStringLiteral("lang")))
+        << "'\n";
     return std::nullopt;
   }
   o.language = *language;
@@ -94,8 +110,9 @@ std::optional<CommonOptions> ReadCommonOptions(const QCommandLineParser& p) {
   if (o.user.size() > kUserIdWidth) {
     const auto catalogue = entry::MessageCatalogue::load(*entry::ParseLanguage(o.language));
     err << "modora: "
-        << catalogue.format(QStringLiteral("Modora.Host.User_Id_Too_Long"),
-                            {o.user, QString::number(o.user.size()), QString::number(kUserIdWidth)})
+        << catalogue.format(
+               QStringLiteral("Modora.Host.User_Id_Too_Long"),
+               {Shortened(o.user), QString::number(o.user.size()), QString::number(kUserIdWidth)})
         << '\n';
     return std::nullopt;
   }

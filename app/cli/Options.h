@@ -24,18 +24,19 @@ struct CommonOptions {
   QString dataDir;         // resolved: --data or the default folder
   QString connectionText;  // resolved: --conn or the embedded text for dataDir
   bool connGiven = false;
-  QString user;            // resolved: --user or the OS user
+  QString user;  // resolved: --user or the OS user
   bool userGiven = false;
   bool admin = false;
-  QString language;        // "zh_CN" or "en"
+  QString language;  // "zh_CN" or "en"
   bool older = false;
   bool yes = false;
   QString traceFile;       // empty = no trace
   int lockAgeMinutes = 0;  // 0 = the host's default
 };
 
-// Adds the common options to a parser.
-void AddCommonOptions(QCommandLineParser& parser);
+// Adds the common options to a parser; those not in `shown` (when it is not
+// empty) are accepted but left out of the help text.
+void AddCommonOptions(QCommandLineParser& parser, const QStringList& shown = {});
 // Reads them back; nullopt (after a message on stderr) for a bad value,
 // including a user id (--user or the operating-system user) longer than
 // kUserIdWidth.

@@ -48,8 +48,8 @@ TEST_F(Cli, Started) {
   const Case cases[] = {
       {{"--account", "001"}, 0, "FA,GL\n"},
       {{"--account", "003"}, 0, "GL,IA\n"},
-      {{"--account", "999"}, 0, "\n"},
-      {{"--account", "0'1"}, 0, "\n"},
+      {{"--account", "999"}, 1, ""},
+      {{"--account", "0'1"}, 1, ""},
       {{}, 2, ""},
       {{"--account", "001", "--older"}, 2, ""},
       {{"--account", "001", "--bogus"}, 2, ""},
@@ -103,7 +103,10 @@ TEST_F(Cli, TraceWritesOneJsonObjectPerLine) {
   ASSERT_EQ(r.exitCode, 0);
   const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
   ASSERT_GE(lines.size(), 3);
-  EXPECT_EQ(lines[0], R"({"call":"sql","via":"connection","sql":"Use Klsystem"})");
+  // The first call asks whether the account set exists.
+  EXPECT_EQ(
+      lines[0],
+      R"({"call":"sql","via":"connection","sql":"select count(*) from klsystem..UA_Account where cAcc_Id='001'"})");
   EXPECT_EQ(lines.last(), "FA,GL");
 }
 

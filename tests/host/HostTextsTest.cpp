@@ -68,6 +68,10 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"Sql_Statement_Error", 2},
       {"Sql_Batch_Failed", 2},
       {"Sql_Open_Failed", 1},
+      // Every command that works with one account set.
+      {"Unknown_Account", 1},
+      {"Output_Failed", 1},
+      {"Output_Lost", 0},
       {"Sql_Not_Admin", 0},
       {"Sql_Help", 0},
       // modora start, cancel and redate.

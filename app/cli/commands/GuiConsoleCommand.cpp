@@ -1,5 +1,6 @@
 #include "app/cli/commands/GuiConsoleCommand.h"
 
+#include "app/cli/AccountCheck.h"
 #include "app/cli/commands/ListCommand.h"
 #include "app/desktop/DesktopHost.h"
 #include "app/desktop/Display.h"
@@ -170,6 +171,14 @@ int GuiConsoleCommand::run(const QCommandLineParser& p, const CommonOptions& com
 
 int OpenConsole(const QString& command, const CommonOptions& common, const QString& account,
                 const QString& year) {
+  if (!account.isEmpty()) {
+    // An unknown code or a store that cannot be opened, said before any window.
+    HostEnvironment env(common);
+    if (const auto problem = AccountSetProblem(env, account)) {
+      QTextStream(stderr) << "modora " << command << ": " << *problem << '\n';
+      return kExitRefused;
+    }
+  }
   if (const std::optional<QString> reason = NoDisplayReason())
     return PrintInstead(command, *reason, common, account, year);
 

@@ -1,6 +1,8 @@
 #include "app/cli/commands/HistoryCommand.h"
 
+#include "app/cli/AccountCheck.h"
 #include "app/cli/CsvText.h"
+#include "app/cli/MessageText.h"
 #include "app/services/HostEnvironment.h"
 
 #include <modora/ado/Error.h>
@@ -91,16 +93,21 @@ int HistoryCommand::run(const QCommandLineParser& p, const CommonOptions& common
   if (p.isSet(QStringLiteral("since"))) {
     since = SinceMoment(p.value(QStringLiteral("since")));
     if (!since) {
-      err << "modora history: --since '" << p.value(QStringLiteral("since")) << "' is no date\n";
+      err << "modora history: --since '" << Shortened(p.value(QStringLiteral("since")))
+          << "' is no date\n";
       return kExitUsage;
     }
   }
   HostEnvironment env(common);
+  if (const auto problem = AccountSetProblem(env, p.value(QStringLiteral("account")))) {
+    err << "modora history: " << *problem << '\n';
+    return kExitRefused;
+  }
   std::vector<AuditEntry> entries;
   try {
     entries = env.history(p.value(QStringLiteral("account")));
   } catch (const ado::Error& e) {
-    err << "modora history: " << e.description() << '\n';
+    err << "modora history: " << ErrorText(e) << '\n';
     return kExitRefused;
   }
   if (since) std::erase_if(entries, [&](const AuditEntry& e) { return e.time < *since; });

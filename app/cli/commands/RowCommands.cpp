@@ -1,5 +1,6 @@
 #include "app/cli/commands/RowCommands.h"
 
+#include "app/cli/MessageText.h"
 #include "app/services/HostEnvironment.h"
 #include "app/services/TerminalPresenter.h"
 
@@ -41,7 +42,8 @@ bool IsGrey(const console::MemoryListView& list, int row) {
 bool IsIsoDate(const QString& text) {
   static const QRegularExpression kIso(QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})$"));
   const QRegularExpressionMatch m = kIso.match(text);
-  return m.hasMatch() && QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
+  return m.hasMatch() &&
+         QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()).isValid();
 }
 
 }  // namespace
@@ -50,8 +52,9 @@ void RowCommand::addOptions(QCommandLineParser& p) const {
   ConsoleCommand::addOptions(p);
   addSubsystemOption(p);
   if (needsDate()) addDateOption(p);
-  p.addOption({QStringLiteral("dry-run"),
-               QStringLiteral("Check everything, then print the change record and the statements instead of writing.")});
+  p.addOption(
+      {QStringLiteral("dry-run"), QStringLiteral("Check everything, then print the change record "
+                                                 "and the statements instead of writing.")});
 }
 
 bool RowCommand::readOptions(const QCommandLineParser& p) {
@@ -67,7 +70,7 @@ bool RowCommand::readOptions(const QCommandLineParser& p) {
     return false;
   }
   if (needsDate() && !IsIsoDate(date_)) {
-    Say(name(), QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(date_));
+    Say(name(), QStringLiteral("'%1' is not a date (YYYY-MM-DD)").arg(Shortened(date_)));
     return false;
   }
   return true;
@@ -116,11 +119,13 @@ void RowCommand::sayNotConfirmed() const {
   }
 }
 
-int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view, HostEnvironment& env) {
+int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view,
+                    HostEnvironment& env) {
   if (form.mAcc_StartTime.isEmpty()) return kExitRefused;  // unknown account set; it was said
   const int row = FindRow(view.list(), subsystem_);
   if (row < 0) {
-    Say(name(), QStringLiteral("subsystem %1 is not listed for account set %2").arg(subsystem_, account_));
+    Say(name(), QStringLiteral("subsystem %1 is not listed for account set %2")
+                    .arg(Shortened(subsystem_), Shortened(account_)));
     return kExitRefused;
   }
   // The older build writes on a connection of its own, not through the
@@ -128,7 +133,8 @@ int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view
   // in the list it reads back afterwards.
   const bool older = entry::CurrentSession().build == entry::Build::Older;
   if (older && dryRun_) {
-    Say(name(), QStringLiteral("--dry-run is not available with --older: that build writes without the database service"));
+    Say(name(), QStringLiteral("--dry-run is not available with --older: that build writes without "
+                               "the database service"));
     return kExitUsage;
   }
   const QString before = RowState(view.list(), row);
@@ -160,10 +166,12 @@ int RowCommand::act(console::FrmSysStart& form, console::MemoryConsoleView& view
   // Nothing written, and the list read again shows another start: someone
   // changed this subsystem after the list was read.
   if (RowState(view.list(), row) != before)
-    Say(name(), QStringLiteral("%1 was changed by someone else meanwhile (now: %2); nothing was written")
-                    .arg(view.list().rowText(row),
-                         view.list().checked(row) ? QStringLiteral("started at ") + view.list().subItem(row, 2)
-                                                  : QStringLiteral("not started")));
+    Say(name(),
+        QStringLiteral("%1 was changed by someone else meanwhile (now: %2); nothing was written")
+            .arg(view.list().rowText(row),
+                 view.list().checked(row)
+                     ? QStringLiteral("started at ") + view.list().subItem(row, 2)
+                     : QStringLiteral("not started")));
   return kExitRefused;
 }
 
@@ -192,7 +200,8 @@ bool CancelCommand::play(console::MemoryConsoleView& view, int row) {
 
 bool RedateCommand::play(console::MemoryConsoleView& view, int row) {
   if (!view.list().checked(row)) {
-    Say(name(), QStringLiteral("%1 is not started; use `modora start`").arg(view.list().rowText(row)));
+    Say(name(),
+        QStringLiteral("%1 is not started; use `modora start`").arg(view.list().rowText(row)));
     return false;
   }
   if (IsGrey(view.list(), row)) {

@@ -1,5 +1,6 @@
 // `modora started --account CODE`: which subsystems of an account set are
-// started, without any window ("AP,AR,GL", or an empty line).
+// started, without any window ("AP,AR,GL", or an empty line; with --json a
+// JSON array of the codes).
 #pragma once
 
 #include "app/cli/Command.h"
