@@ -384,6 +384,22 @@
         <extracomment>Console menu item: empties the start columns of the selected row (nothing is written).</extracomment>
         <translation>Clear</translation>
     </message>
+    <message id="Modora.Host.Tick_Changed_Meanwhile">
+        <extracomment>Console message after a tick: another administrator changed the row since the list was read; nothing was written and the row shows the database. %1 code, %2 name, %3 what the row shows now (Tick_Now_*).</extracomment>
+        <translation>%1 %2 was changed by another administrator meanwhile; nothing was written. It is now %3.</translation>
+    </message>
+    <message id="Modora.Host.Tick_Now_Started">
+        <extracomment>How a row is now, in Tick_Changed_Meanwhile. %1 the period it is started in.</extracomment>
+        <translation>started at %1</translation>
+    </message>
+    <message id="Modora.Host.Tick_Now_Not_Started">
+        <extracomment>How a row is now, in Tick_Changed_Meanwhile.</extracomment>
+        <translation>not started</translation>
+    </message>
+    <message id="Modora.Host.Title_Question">
+        <extracomment>Title of a message box that asks a yes/no question.</extracomment>
+        <translation>Please confirm</translation>
+    </message>
     <message id="Modora.Host.Button_Yes">
         <extracomment>Message box button.</extracomment>
         <translation>&amp;Yes</translation>

@@ -384,6 +384,22 @@
         <extracomment>Console menu item: empties the start columns of the selected row (nothing is written).</extracomment>
         <translation>清除</translation>
     </message>
+    <message id="Modora.Host.Tick_Changed_Meanwhile">
+        <extracomment>Console message after a tick: another administrator changed the row since the list was read; nothing was written and the row shows the database. %1 code, %2 name, %3 what the row shows now (Tick_Now_*).</extracomment>
+        <translation>%1 %2 已被其他管理员修改，本次未写入任何内容。现在的状态：%3。</translation>
+    </message>
+    <message id="Modora.Host.Tick_Now_Started">
+        <extracomment>How a row is now, in Tick_Changed_Meanwhile. %1 the period it is started in.</extracomment>
+        <translation>已于 %1 启用</translation>
+    </message>
+    <message id="Modora.Host.Tick_Now_Not_Started">
+        <extracomment>How a row is now, in Tick_Changed_Meanwhile.</extracomment>
+        <translation>未启用</translation>
+    </message>
+    <message id="Modora.Host.Title_Question">
+        <extracomment>Title of a message box that asks a yes/no question.</extracomment>
+        <translation>请确认</translation>
+    </message>
     <message id="Modora.Host.Button_Yes">
         <extracomment>Message box button.</extracomment>
         <translation>是(&amp;Y)</translation>

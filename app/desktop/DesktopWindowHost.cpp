@@ -35,6 +35,7 @@ void DesktopWindowHost::ShowConsole(console::FrmSysStart& form) {
   consoleShown_ = true;
   ui::ConsoleWindow window(form);
   window.setHelpHandler([this, &window] { help_.open(&window); });
+  window.setChangeWatch(writes_, tell_);
   Run(form, window.view(), runner_, window);
 }
 

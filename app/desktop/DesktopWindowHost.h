@@ -9,6 +9,7 @@
 // screenshot tool hand in one that drives the open window by script.
 #pragma once
 
+#include <QString>
 #include <functional>
 
 #include <modora/convert/frmExport.h>
@@ -36,6 +37,13 @@ class DesktopWindowHost final : public entry::IWindowHost {
   using ConversionHookMaker = std::function<convert::frmExport::BeforeCommit()>;
   void setConversionHook(ConversionHookMaker make) { makeConversionHook_ = std::move(make); }
 
+  // What the console window uses to tell the user that a tick met another
+  // administrator's change (see ui::ConsoleWindow::setChangeWatch).
+  void setChangeWatch(std::function<int()> writes, std::function<void(const QString&)> tell) {
+    writes_ = std::move(writes);
+    tell_ = std::move(tell);
+  }
+
   // Whether a window was shown (the entry class did not refuse first).
   bool consoleShown() const { return consoleShown_; }
   bool pickerShown() const { return pickerShown_; }
@@ -44,6 +52,8 @@ class DesktopWindowHost final : public entry::IWindowHost {
   HelpService& help_;
   ui::ModalRunner runner_;
   ConversionHookMaker makeConversionHook_;
+  std::function<int()> writes_;
+  std::function<void(const QString&)> tell_;
   bool consoleShown_ = false;
   bool pickerShown_ = false;
 };

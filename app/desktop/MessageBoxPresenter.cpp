@@ -55,7 +55,13 @@ MessageBoxPresenter::MessageBoxPresenter(entry::MessageCatalogue catalogue, Runn
 int MessageBoxPresenter::show(const QString& text, int buttons, const QString& title) {
   QWidget* parent = QApplication::activeModalWidget();
   if (parent == nullptr) parent = QApplication::activeWindow();
-  QMessageBox box(IconOf(buttons), title, text, QMessageBox::NoButton, parent);
+  // A Yes/No box asks a question, whatever icon and title its caller gave:
+  // it shows the question icon and is titled as a question.
+  const bool question = (buttons & 7) == msgbox::kYesNo;
+  QMessageBox box(
+      question ? QMessageBox::Question : IconOf(buttons),
+      question ? catalogue_.text(entry::kHostKeyPrefix + QStringLiteral("Title_Question")) : title,
+      text, QMessageBox::NoButton, parent);
   const std::vector<Choice> choices = ChoicesOf(buttons);
   for (const Choice& c : choices) {
     QPushButton* b = box.addButton(c.button);

@@ -6,7 +6,9 @@
 // 5 Retry/Cancel), buttons & 0x70 the icon (16 critical, 32 question, 48
 // exclamation, 64 information). A box closed without a button (Escape, the
 // title bar) answers its last choice: No, Cancel or OK. The first button is
-// the default, as in the suite's boxes.
+// the default, as in the suite's boxes. A Yes/No box is a question: it has
+// the question icon and the host's question title ("Please confirm"), not the
+// title its caller gave.
 #pragma once
 
 #include "app/services/MessagePresenter.h"

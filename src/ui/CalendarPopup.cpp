@@ -4,8 +4,10 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -30,7 +32,8 @@ CalendarPanel::CalendarPanel(QWidget* parent)
     : QDialog(parent, Qt::Popup),
       calendar_(new QCalendarWidget(this)),
       ok_(new QPushButton(SuiteText("Confirm"), this)),
-      cancel_(new QPushButton(SuiteText("Cancel"), this)) {
+      cancel_(new QPushButton(SuiteText("Cancel"), this)),
+      yearEdit_(calendar_->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))) {
   calendar_->setGridVisible(true);
   calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   ok_->setDefault(true);
@@ -52,7 +55,47 @@ CalendarPanel::CalendarPanel(QWidget* parent)
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   // Enter or a double-click on a day picks it.
   connect(calendar_, &QCalendarWidget::activated, this, &QDialog::accept);
+  if (yearEdit_ != nullptr) {
+    // Connected after the calendar's own handler, which shows the year's page.
+    connect(yearEdit_, &QSpinBox::editingFinished, this, &CalendarPanel::takeYear);
+    yearEdit_->installEventFilter(this);
+  }
   resize(sizeHint());
+}
+
+// The picked day follows the year the user typed (the 29th of February
+// becomes the 28th in a common year).
+void CalendarPanel::takeYear() {
+  const QDate picked = calendar_->selectedDate();
+  const int year = calendar_->yearShown();
+  if (!picked.isValid() || picked.year() == year) return;
+  const QDate first(year, picked.month(), 1);
+  if (!first.isValid()) return;
+  calendar_->setSelectedDate(
+      QDate(year, picked.month(), std::min(picked.day(), first.daysInMonth())));
+}
+
+// The year editor lets Enter pass on to its parents once it has taken the
+// year; the popup would take it as its OK. It is noted here and dropped in
+// keyPressEvent.
+bool CalendarPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == yearEdit_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    yearEntered_ = key == Qt::Key_Return || key == Qt::Key_Enter;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void CalendarPanel::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (yearEntered_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    yearEntered_ = false;
+    calendar_->setFocus();
+    event->accept();
+    return;
+  }
+  yearEntered_ = false;
+  QDialog::keyPressEvent(event);
 }
 
 int CalendarPopup::height() const {

@@ -6,8 +6,10 @@
 // pick() shows it at that place, kept on the screen, and answers the date as
 // year, month and day with the separator set ("2005-03-01" with "-"), or the
 // empty text when the user cancels (Escape, Cancel, a click outside).
-// It opens on the date the window suggests (the row's natural date), else on
-// the date picked last, else on today.
+// It opens on the date the window suggests (the first day of the row's start
+// period, else of the account set's), else on the date picked last, else on
+// today. A year typed into its header and confirmed with Enter moves the
+// picked day to that year; that Enter does not close the popup.
 #pragma once
 
 #include <modora/host/DatePicker.h>
@@ -19,7 +21,9 @@
 #include "ui/ModalRunner.h"
 
 class QCalendarWidget;
+class QKeyEvent;
 class QPushButton;
+class QSpinBox;
 
 namespace modora::ui {
 
@@ -33,11 +37,21 @@ class CalendarPanel : public QDialog {
   QCalendarWidget* calendar() const { return calendar_; }
   QPushButton* okButton() const { return ok_; }
   QPushButton* cancelButton() const { return cancel_; }
+  // The editor of the year in the calendar's header; null if Qt has none.
+  QSpinBox* yearEdit() const { return yearEdit_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void takeYear();
+
   QCalendarWidget* calendar_;
   QPushButton* ok_;
   QPushButton* cancel_;
+  QSpinBox* yearEdit_;
+  bool yearEntered_ = false;  // an Enter of the year editor is on its way up
 };
 
 class CalendarPopup final : public host::IDatePicker {

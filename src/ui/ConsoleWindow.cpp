@@ -1,10 +1,12 @@
 #include "ui/ConsoleWindow.h"
 
+#include <modora/console/CalendarQueries.h>
 #include <modora/console/FrmSysStart.h>
 
 #include <QAction>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -316,6 +318,20 @@ class ToolbarAdapter final : public console::IToolbar {
   int count_ = 0;
 };
 
+// What a row shows of its start: the mark and the start columns.
+QStringList RowState(const QTreeWidgetItem* item, bool mark) {
+  QStringList state{mark ? QStringLiteral("on") : QStringLiteral("off")};
+  for (int column = 2; column < kSubItems; ++column) state << item->text(column);
+  return state;
+}
+
+// The row whose key is `key`, or -1 (the console may have rebuilt the list).
+int RowOfKey(const console::IListView& list, const QString& key) {
+  for (int row = 0; row < list.rowCount(); ++row)
+    if (list.rowKey(row) == key) return row;
+  return -1;
+}
+
 }  // namespace
 
 // ---- the window
@@ -354,6 +370,10 @@ struct ConsoleWindow::Parts final : console::IConsoleView {
   ToolbarAdapter tlb;
   ToolbarAdapter tlb2;
   std::function<void()> help;
+  std::function<int()> writes;
+  std::function<void(const QString&)> tell;
+  std::function<QString()> accountStart;                      // "YYYY-M[M]"; may be null
+  std::function<QString(const QString& period)> periodBegin;  // its first day; may be null
 };
 
 namespace {
@@ -423,6 +443,12 @@ ConsoleEvents FormEvents(console::FrmSysStart& form, ConsoleWindow& window) {
 ConsoleWindow::ConsoleWindow(console::FrmSysStart& form, QWidget* parent)
     : ConsoleWindow(ConsoleEvents{}, parent) {
   events_ = FormEvents(form, *this);
+  parts_->accountStart = [&form] { return form.mAcc_StartTime; };
+  parts_->periodBegin = [&form](const QString& period) {
+    QString begin, end;
+    form.queries().GetMonthPeriod(period, begin, end);
+    return begin;
+  };
 }
 
 ConsoleWindow::ConsoleWindow(ConsoleEvents events, QWidget* parent)
@@ -450,7 +476,9 @@ ConsoleWindow::ConsoleWindow(ConsoleEvents events, QWidget* parent)
   p.tree->setSelectionMode(QAbstractItemView::SingleSelection);
   p.tree->setHeaderLabels(
       {QString()});  // one column without a caption until the console adds its own
-  p.tree->header()->setStretchLastSection(false);
+  // The columns fill the list: the last one (the starter's name, as long as
+  // the user's) takes what the others leave.
+  p.tree->header()->setStretchLastSection(true);
   p.tree->header()->setSectionsMovable(false);
 
   auto* layout = new QVBoxLayout(this);
@@ -475,10 +503,15 @@ ConsoleWindow::ConsoleWindow(ConsoleEvents events, QWidget* parent)
     if (q.list.quiet() || column != 0 || !q.list.takeUserMark(item)) return;
     const int row = q.tree->indexOfTopLevelItem(item);
     const QString key = q.list.rowKey(row);
+    const bool now = item->checkState(0) == Qt::Checked;
+    QStringList before = RowState(item, !now);
     QMetaObject::invokeMethod(
         this,
-        [this, row, key] {
-          if (parts_->list.rowKey(row) == key && events_.itemCheck) events_.itemCheck(row);
+        [this, row, key, before = std::move(before)] {
+          if (parts_->list.rowKey(row) != key || !events_.itemCheck) return;
+          const int written = parts_->writes ? parts_->writes() : 0;
+          events_.itemCheck(row);
+          noteChangedMeanwhile(key, before, written);
         },
         Qt::QueuedConnection);
   });
@@ -492,6 +525,11 @@ ConsoleWindow::ConsoleWindow(ConsoleEvents events, QWidget* parent)
         },
         Qt::QueuedConnection);
   });
+
+  // Space ticks or unticks the current row whichever of its cells has the
+  // focus: only the first cell holds a check box, and the list would toggle
+  // nothing from another one.
+  p.tree->installEventFilter(this);
 
   auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
   connect(f1, &QShortcut::activated, this, [this] {
@@ -507,9 +545,41 @@ void ConsoleWindow::setHelpHandler(std::function<void()> handler) {
   parts_->help = std::move(handler);
 }
 
+void ConsoleWindow::setChangeWatch(std::function<int()> writes,
+                                   std::function<void(const QString&)> tell) {
+  parts_->writes = std::move(writes);
+  parts_->tell = std::move(tell);
+}
+
+// After the console handled a tick: nothing written, yet the row shows a
+// start other than the one the user clicked on. Every refusal of the
+// console's own (a declined question, a grey row, a held lock) puts the row
+// back as it was, so only a change from elsewhere leaves it different.
+void ConsoleWindow::noteChangedMeanwhile(const QString& key, const QStringList& before,
+                                         int written) {
+  Parts& p = *parts_;
+  if (!p.writes || !p.tell || p.writes() != written) return;
+  const int row = RowOfKey(p.list, key);
+  const QTreeWidgetItem* item = p.list.at(row);
+  if (item == nullptr || RowState(item, p.list.checked(row)) == before) return;
+  const QString now = p.list.checked(row) ? HostText("Tick_Now_Started").arg(p.list.subItem(row, 2))
+                                          : HostText("Tick_Now_Not_Started");
+  p.tell(HostText("Tick_Changed_Meanwhile").arg(p.list.rowText(row), p.list.subItem(row, 1), now));
+}
+
 QDate ConsoleWindow::suggestedPickDate() const {
-  const int row = parts_->list.selectedRow();
-  return QDate::fromString(parts_->list.subItem(row, 3), QStringLiteral("yyyy-MM-dd"));
+  const Parts& p = *parts_;
+  QString period = p.list.subItem(p.list.selectedRow(), 2);
+  if (period.isEmpty() && p.accountStart) period = p.accountStart();
+  if (period.isEmpty()) return {};
+  if (p.periodBegin) {
+    const QDate begin =
+        QDate::fromString(p.periodBegin(period).left(10), QStringLiteral("yyyy-MM-dd"));
+    if (begin.isValid()) return begin;
+  }
+  // Without the account set's calendar: the first of the period's month.
+  const QStringList parts = period.split(QLatin1Char('-'));
+  return parts.size() == 2 ? QDate(parts[0].toInt(), parts[1].toInt(), 1) : QDate();
 }
 
 QTreeWidget* ConsoleWindow::list() const { return parts_->tree; }
@@ -520,6 +590,19 @@ QFrame* ConsoleWindow::separator() const { return parts_->separator; }
 QMenuBar* ConsoleWindow::menu() const { return parts_->menuBar; }
 QAction* ConsoleWindow::clearAction() const { return parts_->clear; }
 QAction* ConsoleWindow::toolbarAction(const QString& key) const { return parts_->tlb.action(key); }
+
+bool ConsoleWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != parts_->tree || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier) return false;
+  QTreeWidgetItem* item = parts_->tree->currentItem();
+  if (item == nullptr || !(item->flags() & Qt::ItemIsUserCheckable) ||
+      !(item->flags() & Qt::ItemIsEnabled))
+    return false;
+  const bool on = item->checkState(0) == Qt::Checked;
+  item->setCheckState(0, on ? Qt::Unchecked : Qt::Checked);  // raises itemChanged
+  return true;
+}
 
 void ConsoleWindow::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);

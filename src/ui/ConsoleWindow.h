@@ -68,7 +68,17 @@ class ConsoleWindow : public QDialog, public DatePickHint {
   // What F1 does in the window.
   void setHelpHandler(std::function<void()> handler);
 
-  // The natural date of the selected row, when it has one.
+  // What the window tells the user when a tick of theirs met a change made
+  // meanwhile by another administrator: the console, finding the subsystem
+  // no longer as listed, writes nothing and shows the list read again.
+  // `writes` answers how many changes the host has written so far; `tell`
+  // shows a message. Without them (the default) the window says nothing.
+  void setChangeWatch(std::function<int()> writes, std::function<void(const QString&)> tell);
+
+  // The first day of the period the selected row is started in; for a row
+  // not started, of the account set's start period. Read from the account
+  // set's calendar when the window shows a console, else the first of the
+  // period's month; invalid when the window knows neither.
   QDate suggestedPickDate() const override;
 
   // The widgets, for tests and screenshots.
@@ -84,8 +94,11 @@ class ConsoleWindow : public QDialog, public DatePickHint {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void noteChangedMeanwhile(const QString& key, const QStringList& before, int written);
+
   struct Parts;
   ConsoleEvents events_;
   std::unique_ptr<Parts> parts_;

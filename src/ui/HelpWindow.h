@@ -1,6 +1,7 @@
 // The help window: the user guide of the host's language, rendered from the
 // guide's Markdown (docs/guide.<language>.md, built into the program with its
-// pictures).
+// pictures). The guide wraps to the window's width: code blocks wrap and
+// pictures wider than the page shrink to it.
 #pragma once
 
 #include <QDialog>
@@ -24,7 +25,12 @@ class HelpWindow : public QDialog {
   // Where the guide of a language is kept.
   static QString GuidePath(const QString& language);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  void fitToWidth();
+
   QTextBrowser* browser_;
   bool hasGuide_ = false;
 };

@@ -1,13 +1,15 @@
 // The calendar popup (the desktop's gDatePicker): where it opens, kept on the
-// screen, the date it answers with the separator set, cancelling, and the
-// date it opens on.
+// screen, the date it answers with the separator set, cancelling, the date
+// it opens on and the year typed into its header.
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 
 #include "UiTest.h"
 #include "support/QtPrinters.h"
@@ -105,12 +107,13 @@ TEST_F(Popup, EnterOnADayPicksIt) {
   EXPECT_EQ(popup.pick(windowValue()), "2006-07-15");
 }
 
-TEST(PopupStart, OpensOnTheRowsDateElseTheLastPickedElseToday) {
+TEST(PopupStart, OpensOnTheFirstDayOfTheRowsPeriodElseTheLastPickedElseToday) {
   ConsoleWindow console{ConsoleEvents{}};
   console::IListView& lvw = console.view().lvw();
   lvw.addRow("FAk", "FA");
   lvw.addRow("ARk", "AR");
-  lvw.setSubItem(0, 3, "2005-01-01");
+  lvw.setSubItem(0, 2, "2005-03");
+  lvw.setSubItem(0, 3, "2005-03-15");  // the natural date is not where it opens
   const QVariant window = QVariant::fromValue<QObject*>(&console);
 
   QDate opened;
@@ -123,19 +126,63 @@ TEST(PopupStart, OpensOnTheRowsDateElseTheLastPickedElseToday) {
     return int(QDialog::Accepted);
   });
 
-  lvw.setSelectedRow(1);  // a row without a date, nothing picked yet
+  lvw.setSelectedRow(1);  // a row not started, in a window without a console
   popup.pick(window);
   EXPECT_EQ(opened, QDate::currentDate());
 
   lvw.setSelectedRow(0);
   answer = QDate(2005, 6, 30);
   EXPECT_EQ(popup.pick(window), "2005-06-30");
-  EXPECT_EQ(opened, QDate(2005, 1, 1));
+  EXPECT_EQ(opened, QDate(2005, 3, 1));
 
   lvw.setSelectedRow(1);
   answer = {};
   popup.pick(window);
   EXPECT_EQ(opened, QDate(2005, 6, 30));
+}
+
+// The header's year: typed, taken with Enter (the popup stays open and the
+// picked day moves to that year), then the next Enter picks the day.
+TEST_F(Popup, A_YearTypedInTheHeaderIsTakenByEnter) {
+  const struct {
+    QDate start;
+    const char* year;
+    QDate taken;
+  } cases[] = {
+      {QDate(2005, 3, 1), "2009", QDate(2009, 3, 1)},
+      {QDate(2004, 2, 29), "2005", QDate(2005, 2, 28)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year);
+    bool openAfterYear = false;
+    QDate afterYear;
+    CalendarPopup popup([&](QDialog& d) {
+      auto& panel = dynamic_cast<CalendarPanel&>(d);
+      panel.calendar()->setSelectedDate(c.start);
+      d.show();
+      test::Settle();
+      auto* yearButton =
+          panel.calendar()->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+      EXPECT_NE(yearButton, nullptr);
+      EXPECT_NE(panel.yearEdit(), nullptr);
+      if (yearButton == nullptr || panel.yearEdit() == nullptr) return int(QDialog::Rejected);
+      yearButton->click();
+      test::Settle();
+      panel.yearEdit()->selectAll();
+      QTest::keyClicks(panel.yearEdit(), QString::fromLatin1(c.year));
+      QTest::keyClick(panel.yearEdit(), Qt::Key_Return);
+      test::Settle();
+      openAfterYear = d.isVisible() && d.result() != QDialog::Accepted;
+      afterYear = panel.calendar()->selectedDate();
+      QTest::keyClick(
+          panel.calendar()->focusProxy() ? panel.calendar()->focusProxy() : panel.calendar(),
+          Qt::Key_Return);
+      return d.result();
+    });
+    EXPECT_EQ(popup.pick(windowValue()), c.taken.toString(Qt::ISODate));
+    EXPECT_TRUE(openAfterYear);
+    EXPECT_EQ(afterYear, c.taken);
+  }
 }
 
 TEST(PopupHeight, IsThePopupsHeightInTwips) {

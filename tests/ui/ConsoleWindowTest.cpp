@@ -79,6 +79,23 @@ TEST_F(ConsoleView, A_UserCheckRaisesItemCheckOnceTheMarkHasChanged) {
   EXPECT_EQ(takeEvents(), QStringList{"check 1 off"});
 }
 
+TEST_F(ConsoleView, SpaceTogglesTheSelectedRowFromWhicheverColumnHasTheFocus) {
+  for (const char* code : {"GL", "AR", "FA"}) list().addColumn(code, code, 720);
+  list().addColumn("K3", "D", 720);
+  list().addColumn("K4", "E", 720);
+  for (int column = 0; column < 5; ++column) {
+    QTreeWidgetItem* ar = Row(tree(), "AR");
+    tree()->setCurrentItem(ar, column);
+    ASSERT_EQ(tree()->currentIndex().column(), column);
+    QTest::keyClick(tree(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(takeEvents(), QStringList{"check 1 on"}) << "column " << column;
+    QTest::keyClick(tree(), Qt::Key_Space);
+    Settle();
+    EXPECT_EQ(takeEvents(), QStringList{"check 1 off"}) << "column " << column;
+  }
+}
+
 TEST_F(ConsoleView, MarksAndTextsTheConsoleSetsRaiseNothing) {
   list().setChecked(0, true);
   list().setChecked(2, true);
@@ -155,7 +172,8 @@ TEST_F(ConsoleView, GeometryIsInTwips) {
   console::IListView& lvw = list();
   lvw.addColumn("Key0", "A", 1440);
   lvw.addColumn("Key1", "B", 720);
-  EXPECT_EQ(lvw.columnCount(), 2);
+  lvw.addColumn("Key2", "C", 720);  // the last column stretches
+  EXPECT_EQ(lvw.columnCount(), 3);
   EXPECT_EQ(tree()->columnWidth(0), TwipsToPixels(1440, tree()));
   EXPECT_EQ(tree()->columnWidth(1), TwipsToPixels(720, tree()));
   lvw.setColumnWidth(1, 570);
@@ -269,7 +287,9 @@ TEST_F(ConsoleWindowLoaded, ShowsWhatTheConsoleSet) {
   EXPECT_EQ(captions,
             (QStringList{"系统编码", "系统名称", "启用会计期间", "启用自然日期", "启用人"}));
   for (int c = 0; c < 4; ++c) EXPECT_EQ(tree()->columnWidth(c), TwipsToPixels(1440, tree())) << c;
-  EXPECT_EQ(tree()->columnWidth(4), TwipsToPixels(1290, tree()));
+  // The last column takes the rest of the list's width.
+  EXPECT_GE(tree()->columnWidth(4), TwipsToPixels(1290, tree()));
+  EXPECT_EQ(tree()->header()->length(), tree()->viewport()->width());
   EXPECT_FALSE(tree()->isHeaderHidden());
   EXPECT_FALSE(tree()->rootIsDecorated());
 }

@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QScrollBar>
 #include <QTextBrowser>
 
 #include "UiTest.h"
@@ -88,6 +89,22 @@ TEST(Guides, EachLanguageHasItsGuide) {
         << language;
   }
   EXPECT_NE(ui::HelpWindow::GuidePath("zh_CN"), ui::HelpWindow::GuidePath("en"));
+}
+
+// The guide wraps to the window: no horizontal scroll bar at its first size,
+// nor when it is made narrower.
+TEST(HelpWindowLayout, TheGuideNeedsNoHorizontalScrollBar) {
+  for (const char* language : {"zh_CN", "en"}) {
+    SCOPED_TRACE(language);
+    ui::HelpWindow help(QString::fromLatin1(language));
+    ASSERT_TRUE(help.hasGuide());
+    help.show();
+    test::Settle();
+    EXPECT_EQ(help.browser()->horizontalScrollBar()->maximum(), 0);
+    help.resize(480, help.height());
+    test::Settle();
+    EXPECT_EQ(help.browser()->horizontalScrollBar()->maximum(), 0);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <modora/store/DemoStore.h>
 
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -186,6 +187,22 @@ TEST_F(DesktopSession, TheConsoleShowsTheAccountSetAndIsUnloadedWhenClosed) {
   EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
 }
 
+// At the window's first size the columns fill the list, and no starter's
+// name nor any caption is cut.
+TEST_F(DesktopSession, TheColumnsFillTheListAndNoStarterIsCut) {
+  openConsole("001", [&](ui::ConsoleWindow& w) {
+    QTreeWidget* list = w.list();
+    EXPECT_EQ(list->header()->length(), list->viewport()->width());
+    for (int c = 0; c < list->columnCount(); ++c)
+      EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << c;
+    int widest = 0;  // the widest starter's name
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+      widest = std::max(widest, list->sizeHintForIndex(list->model()->index(i, 4)).width());
+    EXPECT_GT(widest, 0);
+    EXPECT_GE(list->columnWidth(4), widest);
+  });
+}
+
 TEST_F(DesktopSession, ThePickerOpensTheConsoleOfTheChosenAccountSet) {
   QString header;
   openPicker(
@@ -266,13 +283,35 @@ TEST_F(DesktopSession, WorkflowTickingARowStartsItAtThePickedDate) {
   EXPECT_EQ(locksHeld(), 0);
 }
 
+// The popup opens on the first day of a period, never on today's date: the
+// account set's start period for a row not started, else the row's own.
+TEST_F(DesktopSession, WorkflowThePopupOpensOnThePeriodsFirstDay) {
+  dates_ = {QDate(2005, 3, 15), QDate()};
+  answers_ = {QMessageBox::Yes};
+  openConsole("001", [&](ui::ConsoleWindow& w) {
+    test::ToggleWithSpace(w.list(), Row(w.list(), "AR"));
+    EXPECT_EQ(Row(w.list(), "AR")->text(3), "2005-03-15");
+    test::DoubleClick(w.list(), Row(w.list(), "AR"));
+  });
+  ASSERT_EQ(picks_.size(), 2u);
+  EXPECT_EQ(picks_[0].openedOn, QDate(2005, 1, 1));
+  // The demo's period 2005-03 runs from 26 February to 25 March.
+  EXPECT_EQ(picks_[1].openedOn, QDate(2005, 2, 26));
+}
+
 TEST_F(DesktopSession, WorkflowDecliningTheStartLeavesTheRowUnticked) {
   dates_ = {QDate(2005, 3, 1)};
   answers_ = {QMessageBox::No};
+  QStringList boxes;
+  onMessage = [&](QMessageBox& box) {
+    boxes << QStringLiteral("%1|%2").arg(box.icon()).arg(box.windowTitle());
+  };
   openConsole("001", [&](ui::ConsoleWindow& w) {
     test::ToggleWithSpace(w.list(), Row(w.list(), "AR"));
     EXPECT_EQ(cells(Row(w.list(), "AR")), (QStringList{"[ ]", "AR", "应收", "", "", ""}));
   });
+  // The question is a question box titled as one.
+  EXPECT_EQ(boxes, QStringList{QStringLiteral("%1|请确认").arg(QMessageBox::Question)});
   EXPECT_EQ(startOf("AR"), "<none>");
   EXPECT_EQ(locksHeld(), 0);
 }
@@ -339,6 +378,47 @@ TEST_F(DesktopSession, WorkflowTheRulesRefusalIsShownAndTheRowUnticked) {
   ASSERT_EQ(messages_.size(), 2);
   EXPECT_EQ(messages_[1], "应收的启用月必须大于等于总账的未结账月:2月！");
   EXPECT_EQ(startOf("AR"), "<none>");
+}
+
+// Another administrator changes a row after this console listed it: the tick
+// writes nothing, says so, and shows the row as the database now holds it.
+TEST_F(DesktopSession, WorkflowA_TickThatMeetsAnotherAdministratorsChangeSaysSo) {
+  const struct {
+    const char* code;
+    const char* change;  // made by "another administrator" once the list is up
+    QStringList shown;   // the row afterwards
+    const char* now;     // how the message says it is now
+  } cases[] = {
+      {"AR",
+       "insert into klsystem..UA_Account_sub(cAcc_Id,iYear,cSub_Id,dSubSysUsed,dSubOriDate,"
+       "cUser_Id,iModiPeri) values('001',9999,'AR','2005-02-01','2005-02-01','admin',0)",
+       {"[x]", "AR", "应收", "2005-02", "2005-02-01", "系统管理员"},
+       "已于 2005-02 启用"},
+      {"FA",
+       "delete from klsystem..UA_Account_sub where cAcc_Id='001' and cSub_Id='FA'",
+       {"[ ]", "FA", "固定资产", "", "", ""},
+       "未启用"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    messages_.clear();
+    dates_ = {QDate(2005, 3, 1)};
+    answers_ = {QMessageBox::Yes};
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    onMessage = [&](QMessageBox& box) { icon = box.icon(); };
+    openConsole("001", [&](ui::ConsoleWindow& w) {
+      env_->openSystemConnection()->execute(QString::fromUtf8(c.change));
+      test::ToggleWithSpace(w.list(), Row(w.list(), c.code));
+      EXPECT_EQ(cells(Row(w.list(), c.code)), c.shown);
+    });
+    const QString name = QString::fromUtf8(c.shown[2].toUtf8());
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("%1 %2 已被其他管理员修改，本次未写入任何内容。"
+                                                    "现在的状态：%3。")
+                                         .arg(c.code, name, QString::fromUtf8(c.now))});
+    EXPECT_EQ(icon, QMessageBox::Warning);
+    EXPECT_EQ(locksHeld(), 0);
+  }
+  EXPECT_EQ(startOf("AR"), "2005-02-01|2005-02-01");  // the other's start, not ours
 }
 
 TEST_F(DesktopSession, WorkflowThePopupOpensAboveARowNearTheWindowsBottom) {

@@ -82,13 +82,32 @@ TEST(MessageBoxPresenter, ShowsTitleTextIconAndButtonsInTheHostsLanguage) {
     int buttons;
     QMessageBox::Icon icon;
     QStringList labels;
+    QString title;
   } cases[] = {
-      {MessageCatalogue::Language::Chinese, 36, QMessageBox::Question, {"是(&Y)", "否(&N)"}},
-      {MessageCatalogue::Language::English, 36, QMessageBox::Question, {"&Yes", "&No"}},
-      {MessageCatalogue::Language::Chinese, 64, QMessageBox::Information, {"确定"}},
-      {MessageCatalogue::Language::English, 16, QMessageBox::Critical, {"OK"}},
-      {MessageCatalogue::Language::English, 48 | 5, QMessageBox::Warning, {"&Retry", "Cancel"}},
-      {MessageCatalogue::Language::English, 0, QMessageBox::NoIcon, {"OK"}},
+      {MessageCatalogue::Language::Chinese,
+       36,
+       QMessageBox::Question,
+       {"是(&Y)", "否(&N)"},
+       "请确认"},
+      {MessageCatalogue::Language::English,
+       36,
+       QMessageBox::Question,
+       {"&Yes", "&No"},
+       "Please confirm"},
+      // A Yes/No box its caller gave another icon is still a question.
+      {MessageCatalogue::Language::English,
+       64 | 4,
+       QMessageBox::Question,
+       {"&Yes", "&No"},
+       "Please confirm"},
+      {MessageCatalogue::Language::Chinese, 64, QMessageBox::Information, {"确定"}, "提示信息"},
+      {MessageCatalogue::Language::English, 16, QMessageBox::Critical, {"OK"}, "提示信息"},
+      {MessageCatalogue::Language::English,
+       48 | 5,
+       QMessageBox::Warning,
+       {"&Retry", "Cancel"},
+       "提示信息"},
+      {MessageCatalogue::Language::English, 0, QMessageBox::NoIcon, {"OK"}, "提示信息"},
   };
   for (const auto& c : cases) {
     Seen seen;
@@ -96,7 +115,7 @@ TEST(MessageBoxPresenter, ShowsTitleTextIconAndButtonsInTheHostsLanguage) {
         c.language, c.buttons, [](QMessageBox& box) { box.buttons().first()->click(); }, &seen);
     SCOPED_TRACE(c.buttons);
     EXPECT_EQ(seen.icon, c.icon);
-    EXPECT_EQ(seen.title, "提示信息");
+    EXPECT_EQ(seen.title, c.title);
     EXPECT_EQ(seen.text, "确实要启用当前系统吗？");
     QStringList sorted = seen.buttons, expected = c.labels;
     sorted.sort();
