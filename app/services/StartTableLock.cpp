@@ -58,8 +58,8 @@ StartTableLock::StartTableLock(Holder holder, Settings settings)
 
 QString StartTableLock::NewToken() {
   const qint64 pid = QCoreApplication::applicationPid();
-  QString token = QString::number(pid) + QLatin1Char(':') +
-                  QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QString token =
+      QString::number(pid) + QLatin1Char(':') + QUuid::createUuid().toString(QUuid::WithoutBraces);
   if (const qint64 start = ProcessStartTime(pid); start > 0)
     token += QLatin1Char(':') + QString::number(start);
   return token;

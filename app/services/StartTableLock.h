@@ -37,7 +37,7 @@ class StartTableLock {
   };
   struct Settings {
     std::chrono::seconds maxAge = std::chrono::minutes(30);
-    std::function<QDateTime()> now;                // the clock; current local time when empty
+    std::function<QDateTime()> now;  // the clock; current local time when empty
     // Whether process `pid` of this workstation runs and, when `startTime` is
     // not 0, started then; ProcessRuns() when empty.
     std::function<bool(qint64 pid, qint64 startTime)> processAlive;

@@ -86,7 +86,8 @@ TEST(CrashAtomicity, KilledCommitLeavesAllOrNothing) {
     for (const QString& f : folder.entryList({"*-mj*"}, QDir::Files)) {
       QFile mj(folder.absoluteFilePath(f));
       ASSERT_TRUE(mj.open(QIODevice::ReadWrite));
-      mj.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime);
+      mj.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                     QFileDevice::FileModificationTime);
     }
     c.open(ado::ConnectionText::embedded(run.path(), "KLSystem"));
     EXPECT_EQ(folder.entryList({"*-mj*"}, QDir::Files), QStringList()) << "kill point " << at;

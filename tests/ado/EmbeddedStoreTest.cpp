@@ -309,9 +309,9 @@ namespace {
 TEST(EmbeddedStore, OpeningRemovesOnlyOrphanSuperJournals) {
   struct Case {
     const char* name;
-    bool listsChild;      // names KLDATA_001_2005's journal as a child
-    bool childLocked;     // another connection holds that file for writing
-    int ageSeconds;       // how long ago the super-journal was written
+    bool listsChild;   // names KLDATA_001_2005's journal as a child
+    bool childLocked;  // another connection holds that file for writing
+    int ageSeconds;    // how long ago the super-journal was written
     bool removed;
   } const cases[] = {
       {"its journals are gone", true, false, 0, true},

@@ -9,8 +9,8 @@
 #include <modora/console/ConsoleView.h>
 #include <modora/console/Workflow.h>
 
-#include <QFile>
 #include <sqlite3.h>
+#include <QFile>
 
 #include <chrono>
 #include <functional>

@@ -10,12 +10,12 @@
 #include <modora/ado/ConnectionText.h>
 #include <modora/entry/MessageCatalogue.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <atomic>
 #include <csignal>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 #include "host/HostFixtures.h"
 #include "support/QtPrinters.h"
@@ -33,8 +33,7 @@ const QString kTable = QStringLiteral("ua_account_sub");
 // One administrator: a login, a workstation, a HostPub, and what they were shown.
 struct Admin {
   Admin(TestStore& store, const QString& user, const QString& workstation, const QString& token,
-        std::function<QDateTime()> clock,
-        std::function<bool(qint64, qint64)> alive = {})
+        std::function<QDateTime()> clock, std::function<bool(qint64, qint64)> alive = {})
       : login(std::make_shared<app::HostLogin>(
             app::HostLogin::Values{user, user, store.connectionText(), true, {}, {}})),
         pub(MessageCatalogue::load(MessageCatalogue::Language::English), presenter, trace.trace(),
@@ -152,11 +151,11 @@ TEST_F(StartTableLockTest, AZombieOrAReusedProcessIdHoldsNothing) {
     QString token;
     bool takenOver;
   } const cases[] = {
-      {z + ":old:" + QString::number(livingStart), true},   // a zombie
-      {z + ":old", true},                                   // a zombie, older token
-      {l + ":old:" + QString::number(livingStart), false},  // the holder runs
+      {z + ":old:" + QString::number(livingStart), true},      // a zombie
+      {z + ":old", true},                                      // a zombie, older token
+      {l + ":old:" + QString::number(livingStart), false},     // the holder runs
       {l + ":old:" + QString::number(livingStart + 1), true},  // the id was reused
-      {l + ":old", false},                                  // older token: the id runs
+      {l + ":old", false},                                     // older token: the id runs
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.token.toStdString());
