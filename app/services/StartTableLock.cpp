@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 #include <QCoreApplication>
+#include <QFile>
 #include <QUuid>
 #include <cerrno>
 #include <csignal>
@@ -28,7 +29,27 @@ qint64 PidOf(const QString& token) {
   return ok && pid > 0 ? pid : 0;
 }
 
-bool Alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM; }
+// The recorded start time: the token's third part, 0 in older tokens.
+qint64 StartTimeOf(const QString& token) {
+  bool ok = false;
+  const qint64 start = token.section(QLatin1Char(':'), 2, 2).toLongLong(&ok);
+  return ok && start > 0 ? start : 0;
+}
+
+// Fields of /proc/PID/stat after the command name (which may hold spaces and
+// parentheses, so it is skipped up to its last ')'): [0] is the state, field
+// 22 of the file is [19]. Empty when the file cannot be read.
+QList<QByteArray> StatFields(qint64 pid) {
+  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  const QByteArray stat = f.readAll();
+  const qsizetype end = stat.lastIndexOf(')');
+  if (end < 0) return {};
+  return stat.mid(end + 1).simplified().split(' ');
+}
+
+constexpr int kStateField = 0;
+constexpr int kStartTimeField = 19;
 
 }  // namespace
 
@@ -36,8 +57,26 @@ StartTableLock::StartTableLock(Holder holder, Settings settings)
     : holder_(std::move(holder)), settings_(std::move(settings)) {}
 
 QString StartTableLock::NewToken() {
-  return QString::number(QCoreApplication::applicationPid()) + QLatin1Char(':') +
-         QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const qint64 pid = QCoreApplication::applicationPid();
+  QString token =
+      QString::number(pid) + QLatin1Char(':') + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  if (const qint64 start = ProcessStartTime(pid); start > 0)
+    token += QLatin1Char(':') + QString::number(start);
+  return token;
+}
+
+qint64 StartTableLock::ProcessStartTime(qint64 pid) {
+  const QList<QByteArray> fields = StatFields(pid);
+  return fields.size() > kStartTimeField ? fields[kStartTimeField].toLongLong() : 0;
+}
+
+bool StartTableLock::ProcessRuns(qint64 pid, qint64 startTime) {
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM) return false;
+  const QList<QByteArray> fields = StatFields(pid);
+  if (fields.size() <= kStartTimeField) return true;  // no /proc: the id is all we know
+  const QByteArray& state = fields[kStateField];
+  if (state == "Z" || state == "X" || state == "x") return false;  // ended, not yet reaped
+  return startTime == 0 || fields[kStartTimeField].toLongLong() == startTime;
 }
 
 QDateTime StartTableLock::now() const {
@@ -52,7 +91,8 @@ bool StartTableLock::isStale(const QString& workstation, const QString& token,
   // Left by a process of this workstation that has ended?
   const qint64 pid = PidOf(token);
   if (pid == 0 || pid == QCoreApplication::applicationPid()) return false;
-  return !(settings_.processAlive ? settings_.processAlive(pid) : Alive(pid));
+  const qint64 start = StartTimeOf(token);
+  return !(settings_.processAlive ? settings_.processAlive(pid, start) : ProcessRuns(pid, start));
 }
 
 StartTableLock::Outcome StartTableLock::take(const QString& connectionText, const QString& table,

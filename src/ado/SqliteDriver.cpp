@@ -4,6 +4,7 @@
 #include "ado/SqliteFunctions.h"
 #include "ado/StoredProcedures.h"
 
+#include <modora/ado/EmbeddedStore.h>
 #include <modora/ado/Error.h>
 
 #include <QDir>
@@ -142,6 +143,8 @@ SqliteDriver::SqliteDriver(const QString& dir, const QString& catalog, int conne
                 QStringLiteral("Cannot open database \"%1\" requested by the login. The login failed.")
                     .arg(catalog),
                 4060);
+  // Failed commits over several files leave super-journals nobody else removes.
+  EmbeddedStore::removeOrphanSuperJournals(dir_);
   const QByteArray path = QFile::encodeName(mainFile_);
   const int rc = sqlite3_open_v2(path.constData(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -40,6 +40,11 @@ const QString kLockTable = u"ua_account_sub"_s;
 const QString kChangeTable = u"Ua_Account_sub"_s;
 constexpr int kTakeLock = 2;
 constexpr int kGiveLock = -2;
+// Seconds the later-year clean-up waits for a year's database another process
+// holds before it refuses the cancel: a short write elsewhere passes, a held
+// file no longer keeps the administrator waiting for the connection's whole
+// time-out.
+constexpr int kLaterYearWait = 3;
 
 // The date picker sits right of the row, or above it where it would reach
 // past the window's lower edge.
@@ -469,7 +474,7 @@ void Workflow::GetLaterYearsResetSql(const QString& code, QString& result) {
     // From here on a failing step is skipped: a later year that cannot be
     // reached is left as it is.
     try {
-      conn = db::OpenFresh(0);
+      conn = db::OpenFresh(kLaterYearWait);
     } catch (const ado::Error& e) {
       conn.reset();
       unreachable = e;

@@ -5,6 +5,7 @@
 #include <modora/ado/Connection.h>
 #include <modora/ado/ConnectionText.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <fcntl.h>
@@ -78,6 +79,18 @@ TEST(CrashAtomicity, KilledCommitLeavesAllOrNothing) {
     c.beginTrans();
     c.execute("update klsystem..UA_Account set iMonth=iMonth update KLDATA_001_2005..GL_mend set bflag=bflag");
     c.commitTrans();
+    c.close();
+    // No super-journal outlives the kill: the next opening removes what the
+    // reopening above left (an empty one only once it is a minute old).
+    const QDir folder(run.path());
+    for (const QString& f : folder.entryList({"*-mj*"}, QDir::Files)) {
+      QFile mj(folder.absoluteFilePath(f));
+      ASSERT_TRUE(mj.open(QIODevice::ReadWrite));
+      mj.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                     QFileDevice::FileModificationTime);
+    }
+    c.open(ado::ConnectionText::embedded(run.path(), "KLSystem"));
+    EXPECT_EQ(folder.entryList({"*-mj*"}, QDir::Files), QStringList()) << "kill point " << at;
   }
   EXPECT_TRUE(committed);
   EXPECT_GT(killed, 5);  // the harness really reached the commit's writes

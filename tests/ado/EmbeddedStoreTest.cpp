@@ -5,6 +5,7 @@
 #include <modora/ado/ConnectionText.h>
 #include <modora/ado/Error.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 
@@ -295,6 +296,52 @@ TEST(EmbeddedStore, ChangeableRowSetSavesAndAddsRows) {
   EXPECT_TRUE(check.field(3).isNull());
   // A read-only row set cannot be changed.
   EXPECT_THROW(check.setField("cWhCode", ado::Value::text("x")), ado::Error);
+}
+
+}  // namespace
+}  // namespace modora
+
+namespace modora {
+namespace {
+
+// Super-journals of failed commits are removed when the store is opened, but
+// never one that a commit under way, or a journal to roll back, still needs.
+TEST(EmbeddedStore, OpeningRemovesOnlyOrphanSuperJournals) {
+  struct Case {
+    const char* name;
+    bool listsChild;   // names KLDATA_001_2005's journal as a child
+    bool childLocked;  // another connection holds that file for writing
+    int ageSeconds;    // how long ago the super-journal was written
+    bool removed;
+  } const cases[] = {
+      {"its journals are gone", true, false, 0, true},
+      {"a commit is under way", true, true, 3600, false},
+      {"empty and old", false, false, 3600, true},
+      {"empty and just created", false, false, 0, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TestStore store({"KLDATA_001_2005"});
+    const QString account = store.file("KLDATA_001_2005.db");
+    ado::Connection writer;
+    writer.open(store.connectionText("KLDATA_001_2005"));
+    if (k.childLocked) {
+      writer.beginTrans();
+      writer.execute("insert AccInformation(cSysID,cName,cValue) values('GL','x','y')");
+    }
+    const QString mj = store.file("klsystem.db-mj1A2B3C9D4");
+    QFile f(mj);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    if (k.listsChild) f.write(QFile::encodeName(account + "-journal") + '\0');
+    f.flush();
+    f.setFileTime(QDateTime::currentDateTime().addSecs(-k.ageSeconds),
+                  QFileDevice::FileModificationTime);
+    f.close();
+    ado::Connection c;
+    c.open(store.connectionText());
+    EXPECT_EQ(!QFileInfo::exists(mj), k.removed);
+    if (k.childLocked) writer.rollbackTrans();
+  }
 }
 
 }  // namespace

@@ -3,12 +3,18 @@
 // and cancel statements by code, the start-table lock on every path, the
 // group ledger's first-day rule, the start command's own checks, and the
 // placing of the date picker.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <modora/console/ConsoleView.h>
 #include <modora/console/Workflow.h>
 
+#include <sqlite3.h>
+#include <QFile>
+
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include "WorkflowConsole.h"
 #include "support/QtPrinters.h"
@@ -186,6 +192,27 @@ TEST(Workflow, CancelClearsTheStartYearAndEveryLaterYear) {
     EXPECT_EQ(c.sub(k.code, 2) + c.sub(k.code, 3) + c.sub(k.code, 4), "");
     EXPECT_EQ(c.locks(), (QStringList{kLock, kUnlock}));
   }
+}
+
+// A later year's database held locked (here by another connection, as another
+// process would) stops the cancel after a short wait, not the whole command
+// time-out, and nothing is written.
+TEST(Workflow, ALaterYearHeldElsewhereStopsTheCancelSoon) {
+  WorkflowConsole c({.starts = {{"AR", "2005-03-01"}}});
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(c.store.file("KLDATA_001_2006.db")).constData(),
+                            &holder, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(holder, sqlite3_close_v2);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  const auto started = std::chrono::steady_clock::now();
+  c.tick("AR");
+  const auto waited = std::chrono::steady_clock::now() - started;
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  EXPECT_EQ(c.writes(), 0);
+  EXPECT_TRUE(c.checked("AR"));
+  EXPECT_THAT(c.messages().join('\n').toStdString(), ::testing::HasSubstr("locked"));
+  EXPECT_LT(waited, std::chrono::seconds(10));
 }
 
 TEST(Workflow, NoLaterYearsGiveAnEmptyStatementFive) {

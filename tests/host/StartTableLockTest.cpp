@@ -10,7 +10,11 @@
 #include <modora/ado/ConnectionText.h>
 #include <modora/entry/MessageCatalogue.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+#include <QCoreApplication>
 #include <atomic>
+#include <csignal>
 #include <thread>
 
 #include "host/HostFixtures.h"
@@ -29,7 +33,7 @@ const QString kTable = QStringLiteral("ua_account_sub");
 // One administrator: a login, a workstation, a HostPub, and what they were shown.
 struct Admin {
   Admin(TestStore& store, const QString& user, const QString& workstation, const QString& token,
-        std::function<QDateTime()> clock, std::function<bool(qint64)> alive = {})
+        std::function<QDateTime()> clock, std::function<bool(qint64, qint64)> alive = {})
       : login(std::make_shared<app::HostLogin>(
             app::HostLogin::Values{user, user, store.connectionText(), true, {}, {}})),
         pub(MessageCatalogue::load(MessageCatalogue::Language::English), presenter, trace.trace(),
@@ -112,7 +116,7 @@ TEST_F(StartTableLockTest, AStaleLockIsTakenOver) {
 }
 
 TEST_F(StartTableLockTest, ALockLeftByAnEndedProcessOfThisWorkstationIsTakenOver) {
-  const auto onlyPid5Lives = [](qint64 pid) { return pid == 5; };
+  const auto onlyPid5Lives = [](qint64 pid, qint64) { return pid == 5; };
   for (const auto& [token, takenOver] : {std::pair{"5:old", false}, std::pair{"6:old", true}}) {
     Admin before(store_, "alice", "WS-A", token, clock_);
     ASSERT_FALSE(before.lock(2));
@@ -123,6 +127,56 @@ TEST_F(StartTableLockTest, ALockLeftByAnEndedProcessOfThisWorkstationIsTakenOver
     EXPECT_TRUE(elsewhere.lock(2));
     store_.exec("delete from klsystem..Modora_Lock");
   }
+}
+
+// A killed holder that is still a zombie, or whose id now belongs to another
+// process, holds nothing; a token without a start time (older hosts) is judged
+// by the id alone.
+TEST_F(StartTableLockTest, AZombieOrAReusedProcessIdHoldsNothing) {
+  const pid_t zombie = ::fork();
+  if (zombie == 0) ::_exit(0);
+  const pid_t living = ::fork();
+  if (living == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  ASSERT_GT(zombie, 0);
+  ASSERT_GT(living, 0);
+  siginfo_t info{};  // wait until the first has ended, without reaping it
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(zombie), &info, WEXITED | WNOWAIT), 0);
+  const qint64 livingStart = app::StartTableLock::ProcessStartTime(living);
+  ASSERT_GT(livingStart, 0);
+  const QString z = QString::number(zombie), l = QString::number(living);
+  struct Case {
+    QString token;
+    bool takenOver;
+  } const cases[] = {
+      {z + ":old:" + QString::number(livingStart), true},      // a zombie
+      {z + ":old", true},                                      // a zombie, older token
+      {l + ":old:" + QString::number(livingStart), false},     // the holder runs
+      {l + ":old:" + QString::number(livingStart + 1), true},  // the id was reused
+      {l + ":old", false},                                     // older token: the id runs
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.token.toStdString());
+    Admin before(store_, "alice", "WS-A", k.token, clock_);
+    ASSERT_FALSE(before.lock(2));
+    Admin after(store_, "alice", "WS-A", "7:new", clock_);
+    EXPECT_EQ(after.lock(2), !k.takenOver);
+    store_.exec("delete from klsystem..Modora_Lock");
+  }
+  ::kill(living, SIGKILL);
+  ::waitpid(living, nullptr, 0);
+  ::waitpid(zombie, nullptr, 0);
+}
+
+TEST_F(StartTableLockTest, OurOwnTokenRecordsTheStartTime) {
+  const QString token = app::StartTableLock::NewToken();
+  const qint64 self = QCoreApplication::applicationPid();
+  EXPECT_LE(token.size(), 60);  // cToken's width
+  EXPECT_EQ(token.section(':', 0, 0).toLongLong(), self);
+  EXPECT_EQ(token.section(':', 2, 2).toLongLong(), app::StartTableLock::ProcessStartTime(self));
+  EXPECT_TRUE(app::StartTableLock::ProcessRuns(self, app::StartTableLock::ProcessStartTime(self)));
 }
 
 TEST_F(StartTableLockTest, RacingHostsGetItExactlyOnce) {
