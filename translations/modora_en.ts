@@ -385,12 +385,12 @@
         <translation>Clear</translation>
     </message>
     <message id="Modora.Host.Tick_Changed_Meanwhile">
-        <extracomment>Console message after a tick: another administrator changed the row since the list was read; nothing was written and the row shows the database. %1 code, %2 name, %3 what the row shows now (Tick_Now_*).</extracomment>
-        <translation>%1 %2 was changed by another administrator meanwhile; nothing was written. It is now %3.</translation>
+        <extracomment>Console message after a tick: another administrator changed the row since the list was read; nothing was written and the row shows the database. {0} code, {1} name, {2} what the row shows now (Tick_Now_*).</extracomment>
+        <translation>{0} {1} was changed by another administrator meanwhile; nothing was written. It is now {2}.</translation>
     </message>
     <message id="Modora.Host.Tick_Now_Started">
-        <extracomment>How a row is now, in Tick_Changed_Meanwhile. %1 the period it is started in.</extracomment>
-        <translation>started at %1</translation>
+        <extracomment>How a row is now, in Tick_Changed_Meanwhile. {0} the period it is started in.</extracomment>
+        <translation>started at {0}</translation>
     </message>
     <message id="Modora.Host.Tick_Now_Not_Started">
         <extracomment>How a row is now, in Tick_Changed_Meanwhile.</extracomment>

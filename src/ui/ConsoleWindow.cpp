@@ -562,9 +562,9 @@ void ConsoleWindow::noteChangedMeanwhile(const QString& key, const QStringList& 
   const int row = RowOfKey(p.list, key);
   const QTreeWidgetItem* item = p.list.at(row);
   if (item == nullptr || RowState(item, p.list.checked(row)) == before) return;
-  const QString now = p.list.checked(row) ? HostText("Tick_Now_Started").arg(p.list.subItem(row, 2))
+  const QString now = p.list.checked(row) ? HostText("Tick_Now_Started", {p.list.subItem(row, 2)})
                                           : HostText("Tick_Now_Not_Started");
-  p.tell(HostText("Tick_Changed_Meanwhile").arg(p.list.rowText(row), p.list.subItem(row, 1), now));
+  p.tell(HostText("Tick_Changed_Meanwhile", {p.list.rowText(row), p.list.subItem(row, 1), now}));
 }
 
 QDate ConsoleWindow::suggestedPickDate() const {

@@ -13,4 +13,8 @@ QString HostText(const char* name) {
   return entry::GetResString(entry::kHostKeyPrefix + QString::fromLatin1(name));
 }
 
+QString HostText(const char* name, QStringList args) {
+  return entry::GetResFormatString(entry::kHostKeyPrefix + QString::fromLatin1(name), args);
+}
+
 }  // namespace modora::ui

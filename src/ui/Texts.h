@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace modora::ui {
 
@@ -10,5 +11,7 @@ namespace modora::ui {
 QString SuiteText(const char* name);
 // "Modora.Host." + name.
 QString HostText(const char* name);
+// "Modora.Host." + name with its {0}, {1}, ... filled from `args`.
+QString HostText(const char* name, QStringList args);
 
 }  // namespace modora::ui

@@ -70,6 +70,11 @@ TEST(HostTexts, EveryTextTheServicesShowExistsInBothLanguagesWithItsParameters) 
       {"Sql_Open_Failed", 1},
       // Every command that works with one account set.
       {"Unknown_Account", 1},
+      // The window: a tick that met another administrator's change; questions.
+      {"Tick_Changed_Meanwhile", 3},
+      {"Tick_Now_Started", 1},
+      {"Tick_Now_Not_Started", 0},
+      {"Title_Question", 0},
       {"Output_Failed", 1},
       {"Output_Lost", 0},
       {"Sql_Not_Admin", 0},

@@ -44,7 +44,8 @@ struct Hostile {
 };
 
 const QString kLong(10000, QChar('A'));
-const QString kNoConnection = QStringLiteral("Connecting to the database failed");
+// Every command says so before anything else when the store cannot be opened.
+const QString kNoConnection = QStringLiteral("cannot open the store: ");
 
 QStringList Start(const QString& account, const QString& code, const QString& date) {
   return {"start", "--account", account, "--subsystem", code, "--date", date};
@@ -126,7 +127,7 @@ ProcessResult RunReadOnly(const QString& dir, const QStringList& args) {
 
 std::vector<Hostile> Cases() {
   const QString refused = "Only an administrator can start or cancel subsystems";
-  const QString noAccount = "The start information of the account set cannot be read";
+  const QString noAccount = "There is no account set .* in this store";
   const QString noRow = "is not listed for account set";
   const QString noPeriod = "No accounting year and month correspond to the chosen date";
   const QString noDate = "is not a date \\(YYYY-MM-DD\\)";
@@ -147,8 +148,8 @@ std::vector<Hostile> Cases() {
       // A read: it answers for the text as given, nothing more.
       {"history of a hostile account",
        {"history", "--account", "001' or '1'='1"},
-       0,
-       "No changes recorded for account set 001' or '1'='1\\."},
+       1,
+       noAccount},
       // Subsystem codes.
       {"subsystem with a quote", Start("001", "A'R", "2005-03-01"), 1, noRow},
       {"subsystem with quote and comment",
@@ -242,7 +243,7 @@ std::vector<Hostile> Cases() {
       {"system database empty",
        {"list", "--account", "001"},
        1,
-       "the store answered a query with an error: .*no such table",
+       "cannot open the store: no such table",
        Overwrite("klsystem.db", {}, 0)},
       {"read-only store folder", Start("001", "AR", "2005-03-01"), 1,
        "The subsystem starts cannot be locked for this change: attempt to write a readonly "
