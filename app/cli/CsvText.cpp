@@ -1,18 +1,15 @@
 #include "app/cli/CsvText.h"
 
 namespace modora::app {
-namespace {
 
-QString CsvField(const QString& field) {
-  const bool quote = field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
+QString CsvField(const QString& field, bool quoteEmpty) {
+  const bool quote = (quoteEmpty && field.isEmpty()) || field.contains(QLatin1Char(',')) || field.contains(QLatin1Char('"')) ||
                      field.contains(QLatin1Char('\n')) || field.contains(QLatin1Char('\r'));
   if (!quote) return field;
   QString quoted = field;
   quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
-
-}  // namespace
 
 QString CsvLine(const QStringList& fields) {
   QStringList out;

@@ -10,6 +10,11 @@
 
 namespace modora::app {
 
+// One field: quoted when it holds a comma, a double quote or a line break, or
+// when it is empty and `quoteEmpty` (so that an empty text stays apart from a
+// null, which a caller writes as nothing).
+QString CsvField(const QString& field, bool quoteEmpty = false);
+
 // One line of CSV, CRLF included.
 QString CsvLine(const QStringList& fields);
 

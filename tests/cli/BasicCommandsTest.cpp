@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 
 #include "support/QtPrinters.h"
+#include "cli/DemoStoreSuite.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -17,21 +18,7 @@ namespace {
 
 using test::RunModora;
 
-class Cli : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    demo_ = new test::TempDir;  // NOLINT: shared by the suite, freed in TearDownTestSuite
-    const auto r = RunModora({"init-demo", "--data", demo_->path()});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-  }
-  static QString data() { return demo_->path(); }
-  static test::TempDir* demo_;
-};
-test::TempDir* Cli::demo_ = nullptr;
+class Cli : public test::DemoStoreSuite {};
 
 TEST_F(Cli, InitDemoNeverOverwrites) {
   const auto r = RunModora({"init-demo", "--data", data()});

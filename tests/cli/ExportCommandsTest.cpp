@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include "support/QtPrinters.h"
+#include "cli/DemoStoreSuite.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -20,14 +21,12 @@ using test::RunModora;
 
 // A demo store whose audit trail holds three changes of account set 001 on
 // known days, one made by a user whose name needs quoting in CSV.
-class ExportCommands : public ::testing::Test {
+class ExportCommands : public test::DemoStoreSuite {
  protected:
   static void SetUpTestSuite() {
-    demo_ = new test::TempDir;  // NOLINT: shared by the suite, freed in TearDownTestSuite
-    const auto r = RunModora({"init-demo", "--data", demo_->path()});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    DemoStoreSuite::SetUpTestSuite();
     ado::Connection c;
-    c.open("Provider=SQLite;Data Source=" + demo_->path() + ";Initial Catalog=KLSystem");
+    c.open("Provider=SQLite;Data Source=" + data() + ";Initial Catalog=KLSystem");
     c.execute(
         "insert into Modora_AuditTrail (dTime,cUser_Id,cComputer,cAcc_Id,cSub_Id,cAction,cPeriod) "
         "values "
@@ -35,17 +34,11 @@ class ExportCommands : public ::testing::Test {
         "('2005-03-01 00:00:00.000','Smith, \"Jo\"','ws2','001','AR','re-date','2005-04'),"
         "('2005-03-02 08:30:00.000','admin','ws1','001','AR','cancel','2005-04')");
   }
-  static void TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-  }
   static test::ProcessResult run(const QStringList& args) {
     return RunModora(args +
-                     QStringList{"--data", demo_->path(), "--lang", "en", "--user", "admin"});
+                     QStringList{"--data", data(), "--lang", "en", "--user", "admin"});
   }
-  static test::TempDir* demo_;
 };
-test::TempDir* ExportCommands::demo_ = nullptr;
 
 TEST_F(ExportCommands, HistoryCsvQuotesWhatNeedsQuoting) {
   const auto r = run({"history", "--account", "001", "--csv"});

@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include "support/QtPrinters.h"
+#include "cli/DemoStoreSuite.h"
 #include "support/RunProcess.h"
 #include "support/TempDir.h"
 
@@ -14,21 +15,7 @@ namespace {
 
 using test::RunModora;
 
-class CliRefusals : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    demo_ = new test::TempDir;  // NOLINT: shared by the suite, freed in TearDownTestSuite
-    const auto r = RunModora({"init-demo", "--data", demo_->path()});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
-  }
-  static QString data() { return demo_->path(); }
-  static test::TempDir* demo_;
-};
-test::TempDir* CliRefusals::demo_ = nullptr;
+class CliRefusals : public test::DemoStoreSuite {};
 
 // Every command that works with one account set, with what else it needs.
 const QStringList kAccountCommands[] = {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/QtPrinters.h"
+#include "cli/DemoStoreSuite.h"
 #include "support/RunProcess.h"
 #include "support/TdsEndpoint.h"
 #include "support/TempDir.h"
@@ -31,21 +32,16 @@ constexpr char kTable[] =
     "insert into T_Sql values (2, 'a,\"b\"', 'x\ny', 2, '2005-04-15 13:45:30.500');\n"
     "insert into T_Sql values (3, 'c', '', 0, null)\n";
 
-class SqlCommand : public ::testing::Test {
+class SqlCommand : public test::DemoStoreSuite {
  protected:
   static void SetUpTestSuite() {
-    demo_ = new test::TempDir;  // NOLINT: shared by the suite, freed in TearDownTestSuite
-    ASSERT_EQ(RunModora({"init-demo", "--data", demo_->path()}).exitCode, 0);
-    const auto r = RunModora({"sql", "--data", demo_->path(), "--file", "-"}, kTable);
+    DemoStoreSuite::SetUpTestSuite();
+    const auto r = RunModora({"sql", "--data", data(), "--file", "-"}, kTable);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete demo_;
-    demo_ = nullptr;
   }
   // `modora sql ARGS` on the suite's store, in English.
   static ProcessResult sql(const QStringList& args, const QByteArray& input = {}) {
-    return RunModora(QStringList{"sql", "--data", demo_->path(), "--lang", "en"} + args, input);
+    return RunModora(QStringList{"sql", "--data", data(), "--lang", "en"} + args, input);
   }
   // The single value `select` returns, as the table shows it.
   static QString scalar(const QString& select) {
@@ -54,14 +50,12 @@ class SqlCommand : public ::testing::Test {
     return r.out.split("\r\n").value(1);
   }
   static QString writeFile(const QString& name, const QByteArray& content) {
-    QFile f(demo_->file(name));
+    QFile f(file(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(content);
     return f.fileName();
   }
-  static test::TempDir* demo_;
 };
-test::TempDir* SqlCommand::demo_ = nullptr;
 
 TEST_F(SqlCommand, PrintsATableAlignedByTerminalWidth) {
   const auto r = sql({"select * from T_Sql order by id"});
@@ -85,7 +79,7 @@ TEST_F(SqlCommand, EveryResultInOrderWithItsCount) {
             "(2 rows affected)\n\n"
             "id\n--\n3\n(1 rows)\n\n"
             "id\n--\n(0 rows)\n");
-  const auto zh = RunModora({"sql", "--data", demo_->path(), "--lang", "zh_CN",
+  const auto zh = RunModora({"sql", "--data", data(), "--lang", "zh_CN",
                              "update T_Sql set amount = amount where id = 1; select 1 as n"});
   EXPECT_EQ(zh.out, "(1 行受影响)\n\nn\n-\n1\n(1 行)\n");
 }
@@ -243,8 +237,8 @@ TEST_F(SqlCommand, UsageErrorsRunNothing) {
       {"  "},
       {"delete from T_Sql", "--file", script},
       {"delete", "from T_Sql"},
-      {"--file", demo_->file("missing.sql")},
-      {"--file", demo_->path()},  // a folder
+      {"--file", file("missing.sql")},
+      {"--file", data()},  // a folder
       {"--file", notUtf8},
       {"--file", blank},
       {"--json", "--csv", "delete from T_Sql"},
@@ -273,7 +267,7 @@ TEST_F(SqlCommand, OnlyAnAdministratorRunsStatements) {
 }
 
 TEST_F(SqlCommand, AStoreThatCannotBeOpenedIsAnErrorNamingTheCause) {
-  const QString missing = demo_->file("no-such-folder");
+  const QString missing = file("no-such-folder");
   const auto r = RunModora({"sql", "--data", missing, "--lang", "en", "select 1"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");

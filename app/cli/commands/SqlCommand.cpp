@@ -1,5 +1,6 @@
 #include "app/cli/commands/SqlCommand.h"
 
+#include "app/cli/MessageText.h"
 #include "app/cli/sql/SqlBatches.h"
 #include "app/cli/sql/SqlResultWriter.h"
 #include "app/services/HostLogin.h"
@@ -118,7 +119,7 @@ bool Execute(const Request& request, const QString& connectionText, Trace& trace
     connection.open(connectionText);
   } catch (const ado::Error& e) {
     writer.error(e);
-    err << "modora sql: " << HostText(catalogue, "Sql_Open_Failed", {e.description()}) << '\n';
+    err << "modora sql: " << HostText(catalogue, "Sql_Open_Failed", {ErrorText(e)}) << '\n';
     return false;
   }
   if (!request.database.isEmpty()) {

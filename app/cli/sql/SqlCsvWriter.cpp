@@ -1,5 +1,7 @@
 #include "app/cli/sql/SqlCsvWriter.h"
 
+#include "app/cli/CsvText.h"
+
 namespace modora::app {
 namespace {
 
@@ -8,13 +10,7 @@ constexpr char kLineEnd[] = "\r\n";
 }  // namespace
 
 QString SqlCsvWriter::Field(const QString& text, bool null) {
-  if (null) return {};
-  const bool quote = text.isEmpty() || text.contains(QLatin1Char(',')) ||
-                     text.contains(QLatin1Char('"')) || text.contains(QLatin1Char('\r')) ||
-                     text.contains(QLatin1Char('\n'));
-  if (!quote) return text;
-  return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) +
-         QLatin1Char('"');
+  return null ? QString() : CsvField(text, true);
 }
 
 void SqlCsvWriter::result(const ado::StatementResult& result) {
